@@ -44,7 +44,7 @@ int FrameClient::Connect(const std::string& address, int port) {
     ResetEvent(m_closing);  // before the connect: a failed one still lets reports through
     m_closingNow.store(false, std::memory_order_release);
     int error = 0;
-    const int socket = ConnectSocket(address, port, kConnectTimeoutMs, m_codes.connect, &error);
+    const int socket = ConnectSocket(address, port, m_connectTimeoutMs, m_codes.connect, &error);
     if (socket < 0) {
         return error;
     }

@@ -196,6 +196,10 @@ void LoadUserInfo(const std::string& path, HallGlobalState& state) {
     WriteLogLine(L"g_userInfo.strPasswordMD5======%s", state.passwordDigest.empty() ? L"(empty)" : L"(set)");
 }
 
+std::wstring UserInfoNotice(const HallGlobalState& state) {
+    return state.userInfoRefused ? L"记住的账号无法读取,请重新输入" : L"";
+}
+
 void SaveUserInfo(const std::string& path, HallGlobalState& state) {
     if (state.loggedIn != 1) {
         return;

@@ -24,6 +24,10 @@ HallConfigRead LoadCommConfig(const std::string& path, HallGlobalState& state);
 // The current choices and account from the first user, and up to five remembered accounts.
 void LoadUserInfo(const std::string& path, HallGlobalState& state);
 
+// What the login says while the remembered accounts are missing because "userinfo.xml" was refused
+// (it is kept aside at the next save); empty when the file was read or was not there.
+std::wstring UserInfoNotice(const HallGlobalState& state);
+
 // Writes the current login first and up to four other remembered accounts, only after a
 // successful login. A digest is kept only for an account whose password is remembered. The file
 // is readable by the user alone and replaced in one step.

@@ -55,6 +55,7 @@ const DialogTemplate kSystemSettings{L"系统设置", WS_POPUP | WS_CAPTION | WS
                                      {{WC_BUTTONW, L"", 256, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 123, 105, 24},
                                       {WC_BUTTONW, L"", 257, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 168, 150, 24},
                                       {WC_BUTTONW, L"", 258, BS_AUTOCHECKBOX | WS_VISIBLE, 0, 35, 286, 150, 24}}};
+const DialogTemplate kPopUp{L"提示", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 410, 204, nullptr, 0, {}};
 const DialogTemplate kCardGame{L"澜果斗地主", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 600, 300, nullptr, 0, {}};
 const DialogTemplate kExchange{L"兑换游戏豆", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 419, 299, nullptr, 0,
                                {{WC_EDITW, L"", 247,
@@ -79,6 +80,7 @@ void RegisterHallDialogs() {
         platform::controls::RegisterDialogTemplate(IDD_SYSTEM_SETTINGS, &kSystemSettings);
         platform::controls::RegisterDialogTemplate(IDD_SETTINGS_MENU, &kSettingsMenu);
         platform::controls::RegisterDialogTemplate(IDD_CARD_GAME, &kCardGame);
+        platform::controls::RegisterDialogTemplate(IDD_POP_UP, &kPopUp);
         platform::controls::RegisterDialogTemplate(IDD_CHILD_PANEL, &kChildPanel);
         platform::controls::RegisterDialogTemplate(IDD_EXCHANGE, &kExchange);
         KQSkinDialog::SetClickNotice(1);

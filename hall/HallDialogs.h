@@ -9,6 +9,7 @@ inline constexpr int IDD_TIP = 28;
 inline constexpr int IDD_SIGN_IN = 21;
 inline constexpr int IDD_SYSTEM_SETTINGS = 23;
 inline constexpr int IDD_SETTINGS_MENU = 24;
+inline constexpr int IDD_POP_UP = 25;
 inline constexpr int IDD_CARD_GAME = 29;
 inline constexpr int IDD_CHILD_PANEL = 30;
 inline constexpr int IDD_EXCHANGE = 32;

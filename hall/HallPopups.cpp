@@ -2,15 +2,37 @@
 #include "HallPopUp.h"
 
 #include "HallGlobalState.h"
+#include "HallPanelHost.h"
 #include "KQAllTipDlg.h"
-#include "KQHallMainDlg.h"
 #include "KQQuitDlg.h"
 
+#include "platform/Win32Dialog.h"
+
+#include <algorithm>
+
+RECT KeepInWorkArea(const RECT& place, HWND near) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoW(::MonitorFromWindow(near, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return place;
+    }
+    const RECT& work = monitor.rcWork;
+    const LONG width = place.right - place.left;
+    const LONG height = place.bottom - place.top;
+    // Too big for the work area, it shows its top left corner.
+    const LONG left = std::max(work.left, std::min(place.left, work.right - width));
+    const LONG top = std::max(work.top, std::min(place.top, work.bottom - height));
+    return RECT{left, top, left + width, top + height};
+}
+
 void PlaceAsPopUp(HWND dialog, int width, int height) {
-    RECT owner{};
-    ::GetWindowRect(::GetParent(dialog) != nullptr ? ::GetParent(dialog) : dialog, &owner);
-    ::SetWindowPos(dialog, nullptr, owner.left + (owner.right - owner.left - width) / 2,
-                   owner.top + (owner.bottom - owner.top - height) / 2, width, height, SWP_NOZORDER);
+    const HWND owner = ::GetParent(dialog) != nullptr ? ::GetParent(dialog) : dialog;
+    RECT around{};
+    ::GetWindowRect(owner, &around);
+    const LONG left = around.left + (around.right - around.left - width) / 2;
+    const LONG top = around.top + (around.bottom - around.top - height) / 2;
+    const RECT place = KeepInWorkArea(RECT{left, top, left + width, top + height}, owner);
+    ::SetWindowPos(dialog, nullptr, place.left, place.top, width, height, SWP_NOZORDER);
     const LONG_PTR style = ::GetWindowLongPtrW(dialog, GWL_EXSTYLE);
     ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, (style & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
 }
@@ -19,19 +41,38 @@ void SetPopUpCloseButton(KQSkinDialog& frame) {
     frame.SetCloseButtonImageFiles(L"SysBtn\\close_0_1.png", L"SysBtn\\close_0_2.png", L"SysBtn\\close_0_3.png");
 }
 
+void AttachPopUpFrame(KQSkinDialog& frame, HWND dialog, COLORREF colour, int captionHeight, LPCWSTR caption) {
+    frame.SetBkColor(colour);
+    frame.SetCaptionHeight(captionHeight);
+    frame.SetTitleImageFile(caption);
+    SetPopUpCloseButton(frame);
+    frame.SubclassWindow(dialog);
+}
+
+void MakeConfirmAndCancel(HWND dialog, HDC back, KQSkinButton& confirm, POINT confirmAt, KQSkinButton& cancel,
+                          POINT cancelAt) {
+    confirm.Create(dialog, 0, 0);
+    confirm.SetImageFiles(L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
+                          L"SysBtn\\button_01_03.png");
+    cancel.Create(dialog, 0, 1);
+    cancel.SetImageFiles(L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
+                         L"SysBtn\\button_01_05.png");
+    confirm.SetParentBackground(1, back);
+    cancel.SetParentBackground(1, back);
+    confirm.MoveWindow(confirmAt.x, confirmAt.y, 125, 36);
+    cancel.MoveWindow(cancelAt.x, cancelAt.y, 125, 36);
+    ::SendMessageW(dialog, DM_SETDEFID, 0, 0);
+}
+
 LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 410, 204);
-    m_frame.SetBkColor(0x000000);
-    m_frame.SetTitleImageFile(L"SysMenu\\tip.png");
-    m_frame.SetCaptionHeight(70);
-    SetPopUpCloseButton(m_frame);
-    m_frame.SubclassWindow(m_hWnd);
+    AttachPopUpFrame(m_frame, m_hWnd, 0x000000, 70, L"SysMenu\\tip.png");
     m_message.Create(m_hWnd, 0, 0);
     m_message.SetParentBackground(1, m_frame.GetMemDC());
     m_message.SetFont(nullptr, 20);
     m_message.SetText(m_text.c_str(), 0x30262C);
     m_message.MoveWindow(35, 110, 545, 75);
-    m_main.RegisterBossKeyWindow(m_hWnd);
+    m_host.RegisterBossKeyWindow(m_hWnd);
     if (m_aboveAll) {
         SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ::SetForegroundWindow(m_hWnd);
@@ -40,7 +81,7 @@ LRESULT KQAllTipDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT KQAllTipDlg::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
-    m_main.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(1);
     return 0;
 }
@@ -57,20 +98,9 @@ LRESULT KQAllTipDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 332, 326);
     SetWindowText(L"关闭提示");
-    m_frame.SetBkColor(0x3C3A3B);
-    m_frame.SetCaptionHeight(68);
-    SetPopUpCloseButton(m_frame);
-    m_frame.SetTitleImageFile(L"SysMenu\\closewarn.png");
-    m_frame.SubclassWindow(m_hWnd);
+    AttachPopUpFrame(m_frame, m_hWnd, 0x3C3A3B, 68, L"SysMenu\\closewarn.png");
     const HDC back = m_frame.GetMemDC();
-    m_confirm.Create(m_hWnd, 0, kConfirmId);
-    m_confirm.SetImageFiles(L"SysBtn\\button_01_03.png", L"SysBtn\\button_02_03.png", L"SysBtn\\button_03_03.png",
-                            L"SysBtn\\button_01_03.png");
-    m_cancel.Create(m_hWnd, 0, kCancelId);
-    m_cancel.SetImageFiles(L"SysBtn\\button_01_05.png", L"SysBtn\\button_02_05.png", L"SysBtn\\button_03_05.png",
-                           L"SysBtn\\button_01_05.png");
-    m_confirm.MoveWindow(30, 260, 125, 36);
-    m_cancel.MoveWindow(185, 260, 125, 36);
+    MakeConfirmAndCancel(m_hWnd, back, m_confirm, POINT{30, 260}, m_cancel, POINT{185, 260});
     struct Option {
         KQSkinButton& button;
         int id;
@@ -84,17 +114,13 @@ LRESULT KQQuitDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         option.button.SetParentBackground(1, back);
         option.button.MoveWindow(option.x, 140, 90, 24);
     }
-    for (KQSkinButton* button : {&m_confirm, &m_cancel}) {
-        button->SetParentBackground(1, back);
-    }
     m_quit.SendMessage(BM_SETCHECK, BST_CHECKED);
-    SendMessage(DM_SETDEFID, kConfirmId);  // Enter confirms; the cancel button's id is IDOK's
-    m_main.RegisterBossKeyWindow(m_hWnd);
+    m_host.RegisterBossKeyWindow(m_hWnd);
     return 0;
 }
 
 void KQQuitDlg::End(int result) {
-    m_main.UnregisterBossKeyWindow(m_hWnd);
+    m_host.UnregisterBossKeyWindow(m_hWnd);
     EndDialog(result);
 }
 

@@ -8,13 +8,13 @@
 
 #include <string>
 
-class KQHallMainDlg;
+class HallPanelHost;
 
 class KQAllTipDlg : public CDialogImpl<KQAllTipDlg> {
 public:
     enum { IDD = 28 };
 
-    explicit KQAllTipDlg(KQHallMainDlg& main) : m_main(main) {}
+    explicit KQAllTipDlg(HallPanelHost& host) : m_host(host) {}
     void SetText(const std::wstring& text) { m_text = text; }
     // Opens above every window, the room client's too, and takes the keyboard: for a tip after
     // which the hall ends.
@@ -31,7 +31,7 @@ private:
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCommand(UINT, WPARAM, LPARAM, BOOL&);
 
-    KQHallMainDlg& m_main;
+    HallPanelHost& m_host;
     KQSkinDialog m_frame;
     KQSkinStatic m_message;
     std::wstring m_text;

@@ -41,13 +41,21 @@ LRESULT KQConfigDlg::OnActivate(UINT, WPARAM wParam, LPARAM, BOOL&) {
     return 0;
 }
 
+// A chosen entry closes the menu before it runs: the window it opens then takes the keyboard
+// from a menu that is gone.
 LRESULT KQConfigDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
-    switch (LOWORD(wParam)) {
+    const WORD id = LOWORD(wParam);
+    if (id != kPersonalId && id != kHelpId && id != kSystemId) {
+        handled = FALSE;
+        return 0;
+    }
+    ShowWindow(SW_HIDE);
+    switch (id) {
     // The personal settings page lies on the platform's own site, the host of its other pages.
     case kPersonalId: m_host.OpenPage(WebSiteOf(m_state.web[kRegeditUrl]) + kPersonalSettingsPath); break;
     case kHelpId: m_host.OpenPage(WideWebAddress(m_state, kHelpUrl)); break;
     case kSystemId: m_showSystemSettings(); break;
-    default: handled = FALSE; break;
+    default: break;
     }
     return 0;
 }
@@ -56,11 +64,7 @@ LRESULT KQConfigDlg::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
 
 LRESULT KQSysConfigDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     PlaceAsPopUp(m_hWnd, 338, 335);
-    m_frame.SetBkColor(0x3C3A3B);
-    m_frame.SetCaptionHeight(70);
-    m_frame.SetTitleImageFile(L"SysMenu\\sysset.png");
-    SetPopUpCloseButton(m_frame);
-    m_frame.SubclassWindow(m_hWnd);
+    AttachPopUpFrame(m_frame, m_hWnd, 0x3C3A3B, 70, L"SysMenu\\sysset.png");
     struct Box {
         int id;
         int y;
@@ -89,6 +93,7 @@ void KQSysConfigDlg::Show() {
     PlaceAsPopUp(m_hWnd, 338, 335);
     ShowWindow(SW_SHOW);
     SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(m_hWnd);  // the user asked for it: it takes the keyboard
     m_host.RegisterBossKeyWindow(m_hWnd);
 }
 

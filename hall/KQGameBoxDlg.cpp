@@ -24,11 +24,14 @@ void SetPictures(KQSkinButton& button, const wchar_t* normal, const wchar_t* hov
 bool KQGameBoxDlg::Open() {
     RECT main{};
     ::GetWindowRect(m_owner, &main);
-    const RECT place{main.left + 288, main.top + 50, main.left + 288 + 514, main.top + 50 + 177};
+    const RECT place =
+        KeepInWorkArea(RECT{main.left + 288, main.top + 50, main.left + 288 + 514, main.top + 50 + 177}, m_owner);
     if (Create(m_owner, place, L"游戏盒", WS_POPUP | WS_BORDER | WS_SYSMENU, WS_EX_TOOLWINDOW) == nullptr) {
         return false;
     }
     ShowWindow(SW_SHOW);
+    // Active from the start, so that a click anywhere else deactivates and closes it.
+    ::SetForegroundWindow(m_hWnd);
     return true;
 }
 

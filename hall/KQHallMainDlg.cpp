@@ -3,6 +3,7 @@
 #include "HallApp.h"
 #include "HallConfigFiles.h"
 #include "HallGlobalState.h"
+#include "HallPopUp.h"
 #include "KQAllTipDlg.h"
 #include "KQGameBoxDlg.h"
 #include "KQLoginDlg.h"
@@ -150,13 +151,25 @@ void KQHallMainDlg::OpenInBrowser(const std::wstring& address) {
     ShellExecuteExW(&info);
 }
 
+// The keys of the modeless pop-ups. Escape closes the settings menu; the menu takes no other dialog
+// keys, since its entries' ids are the dialog manager's IDOK and IDCANCEL. The system settings take
+// them all: Escape closes it, Tab moves between the switches.
 bool KQHallMainDlg::PreTranslateMessage(MSG* message) {
-    const HWND settings = m_panels[static_cast<int>(HallPanel::SystemSettings)];
-    if (settings == nullptr || !::IsWindowVisible(settings) ||
-        (message->hwnd != settings && !::IsChild(settings, message->hwnd))) {
-        return false;
+    const auto holds = [message](HWND popUp) {
+        return popUp != nullptr && ::IsWindowVisible(popUp) &&
+               (message->hwnd == popUp || ::IsChild(popUp, message->hwnd));
+    };
+    const HWND menu = m_panels[static_cast<int>(HallPanel::SettingsMenu)];
+    if (holds(menu)) {
+        const bool escape = (message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) ||
+                            (message->message == WM_CHAR && message->wParam == 0x1B);
+        if (escape) {
+            ::ShowWindow(menu, SW_HIDE);
+        }
+        return escape;
     }
-    return ::IsDialogMessageW(settings, message) != FALSE;
+    const HWND settings = m_panels[static_cast<int>(HallPanel::SystemSettings)];
+    return holds(settings) && ::IsDialogMessageW(settings, message) != FALSE;
 }
 
 // ---- set-up ----
@@ -464,7 +477,9 @@ void KQHallMainDlg::ToggleSettingsMenu() {
     }
     POINT cursor{};
     GetCursorPos(&cursor);
-    ::SetWindowPos(menu, nullptr, cursor.x - 90, cursor.y, 82, 123, SWP_NOZORDER | SWP_SHOWWINDOW);
+    const RECT place = KeepInWorkArea(RECT{cursor.x - 90, cursor.y, cursor.x - 90 + 82, cursor.y + 123}, m_hWnd);
+    ::SetWindowPos(menu, nullptr, place.left, place.top, 82, 123, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(menu);  // a drop-down has the keys while it is open
 }
 
 // Each press makes a new box; the previous one goes first.

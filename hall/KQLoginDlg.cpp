@@ -95,6 +95,51 @@ LRESULT CAutoCombo::OnReflectedCommand(UINT, WPARAM wParam, LPARAM, BOOL& handle
     return 0;
 }
 
+// ---- the password field ----
+
+void CPasswordField::HoldRemembered(const wchar_t* placeholder) {
+    SetWindowText(placeholder);
+    m_holdsRemembered = 1;
+}
+
+void CPasswordField::DropPlaceholder() {
+    if (m_holdsRemembered) {
+        SetWindowText(L"");
+    }
+}
+
+LRESULT CPasswordField::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    // Characters, Backspace, Ctrl+V and Ctrl+X change the text; Enter, Tab, Escape, Ctrl+A and
+    // Ctrl+C leave it as it is.
+    constexpr wchar_t kBackspace = 8, kPaste = 0x16, kCut = 0x18;
+    const auto c = static_cast<wchar_t>(wParam);
+    if (c >= 0x20 || c == kBackspace || c == kPaste || c == kCut) {
+        DropPlaceholder();
+    }
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CPasswordField::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    if (wParam == VK_DELETE) {
+        DropPlaceholder();
+    }
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CPasswordField::OnPaste(UINT, WPARAM, LPARAM, BOOL& handled) {
+    DropPlaceholder();
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CPasswordField::OnSetText(UINT, WPARAM, LPARAM, BOOL& handled) {
+    m_holdsRemembered = 0;  // whatever the program puts in now is no longer the placeholder
+    handled = FALSE;
+    return 0;
+}
+
 // ---- the dialog ----
 
 KQLoginDlg::KQLoginDlg(HallGlobalState& state, KQHallMainDlg& main) : m_state(state), m_main(main) {}
@@ -108,6 +153,7 @@ LRESULT KQLoginDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
                  parent.top + (parent.bottom - parent.top - 422) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetUpControls();
     SetChecked(m_autoLogin, m_state.autoLogin);
+    m_notice = UserInfoNotice(m_state);
     SetTimer(kTickTimer, 50);
     return 0;
 }
@@ -161,7 +207,7 @@ void KQLoginDlg::SetUpControls() {
         m_password.SetFocus();
     }
     if ((m_state.remember || m_state.autoLogin) && !m_state.account.empty()) {
-        m_password.SetWindowText(kPlaceholder);
+        m_password.HoldRemembered(kPlaceholder);
     }
 
     m_forgotPassword.Create(m_hWnd, 0, kForgotId);
@@ -285,7 +331,8 @@ void KQLoginDlg::OnTimerTick() {
     if (shared.connectionFailed) {
         ForgetFailedAttempt();
     }
-    m_status.SetText(m_main.ReadShared().status.c_str(), kStatusColour);
+    const std::wstring status = m_main.ReadShared().status;
+    m_status.SetText(status.empty() ? m_notice.c_str() : status.c_str(), kStatusColour);
 }
 
 LRESULT KQLoginDlg::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
@@ -337,12 +384,14 @@ bool KQLoginDlg::EnsureConnection() {
 }
 
 void KQLoginDlg::OnLoginButton() {
+    m_notice.clear();  // from now on the status line follows the login
     EnsureConnection();
     m_state.loginPending = 1;
     m_guest.EnableWindow(FALSE);
 }
 
 void KQLoginDlg::OnGuestButton() {
+    m_notice.clear();
     const bool connected = EnsureConnection();
     m_login.ShowWindow(SW_HIDE);
     if (!connected) {
@@ -415,7 +464,7 @@ LRESULT KQLoginDlg::OnAccountSelected(UINT, WPARAM wParam, LPARAM, BOOL&) {
     if (m_state.remember) {
         m_password.SetFocus();
         m_password.SendMessage(EM_SETPASSWORDCHAR, L'●');
-        m_password.SetWindowText(kPlaceholder);
+        m_password.HoldRemembered(kPlaceholder);
     } else {
         m_password.SetWindowText(L"");
     }

@@ -45,6 +45,32 @@ private:
     HFONT m_font = nullptr;
 };
 
+// The password field. A remembered password stands in it as a placeholder, which the user never
+// typed: the first edit (a character, Backspace, Delete, a paste) takes the whole placeholder away,
+// wherever the caret stood, so that what is typed is the new password.
+class CPasswordField : public KQSkinEdit {
+public:
+    // Puts in the placeholder of a remembered password.
+    void HoldRemembered(const wchar_t* placeholder);
+
+    BEGIN_MSG_MAP(CPasswordField)
+    MESSAGE_HANDLER(WM_CHAR, OnChar)
+    MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+    MESSAGE_HANDLER(WM_PASTE, OnPaste)
+    MESSAGE_HANDLER(WM_SETTEXT, OnSetText)
+    CHAIN_MSG_MAP(KQSkinEdit)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnChar(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnKeyDown(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnPaste(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnSetText(UINT, WPARAM, LPARAM, BOOL&);
+    void DropPlaceholder();
+
+    int m_holdsRemembered = 0;
+};
+
 class KQLoginDlg : public CDialogImpl<KQLoginDlg> {
 public:
     enum { IDD = 10 };
@@ -92,11 +118,13 @@ private:
     HallGlobalState& m_state;
     KQHallMainDlg& m_main;
     KQSkinDialog m_frame;
-    KQSkinEdit m_password;
+    CPasswordField m_password;
     CAutoCombo m_account;
     KQSkinHyperLink m_forgotPassword;
     KQSkinButton m_autoLogin, m_remember, m_login, m_register, m_guest;
     KQSkinStatic m_status;
     WindowIcons m_icons;
     int m_guestPending = 0;  // the visitor request waits for the connection, as the login does
+    // Said in the status line while nothing else is, until the user first logs in or enters as a guest.
+    std::wstring m_notice;
 };

@@ -8,7 +8,7 @@
 #include "platform/Win32AtlWindow.h"
 
 struct HallGlobalState;
-class KQHallMainDlg;
+class HallPanelHost;
 
 class KQQuitDlg : public CDialogImpl<KQQuitDlg> {
 public:
@@ -18,7 +18,7 @@ public:
     static constexpr int kConfirmId = 0;
     static constexpr int kCancelId = 1;
 
-    KQQuitDlg(HallGlobalState& state, KQHallMainDlg& main) : m_state(state), m_main(main) {}
+    KQQuitDlg(HallGlobalState& state, HallPanelHost& host) : m_state(state), m_host(host) {}
 
     BEGIN_MSG_MAP(KQQuitDlg)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -33,7 +33,7 @@ private:
     void End(int result);
 
     HallGlobalState& m_state;
-    KQHallMainDlg& m_main;
+    HallPanelHost& m_host;
     KQSkinDialog m_frame;
     KQSkinButton m_confirm, m_cancel, m_switchAccount, m_quit;
 };

@@ -6,6 +6,7 @@
 // The display takes the library's flags as its own.
 static_assert(VIDLINK_FRAME_BGRA == VideoDisplayDlg::kBgraFrame);
 static_assert(VIDLINK_STREAM_REFUSED == VideoDisplayDlg::kRefusedStream);
+static_assert(VIDLINK_STREAM_NO_PICTURE == VideoDisplayDlg::kNoPictureStream);
 
 VidlinkLibrary::~VidlinkLibrary() {
     if (m_display) m_display->SetSizeListener(nullptr);

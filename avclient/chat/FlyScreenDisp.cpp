@@ -46,16 +46,22 @@ int FlyScreenItem::OnCreate() {
     m_content.SetReadOnly(1);
     m_content.EnableWindow(0);
     m_content.SetClipDraw(0);
+    // A picture sent in a message (a big card) may be of any height: the lane is 50 px high.
+    m_content.SetImageHeightLimit(kLaneHeight);
     // Nothing of an idle lane covers the video until its first flight places it.
-    for (Kite2DWindows* w :
-         std::initializer_list<Kite2DWindows*>{&m_avatar, &m_nameBackground, &m_nameText, &m_content})
-        w->MoveWindow(Kite2DRect());
+    Stow();
     m_active = false;
     m_avatarShown = false;
     return 1;
 }
 
 void FlyScreenItem::SetAvatar(const std::wstring& picture) { m_avatar.SetBgPic(picture.c_str()); }
+
+void FlyScreenItem::Stow() {
+    for (Kite2DWindows* w :
+         std::initializer_list<Kite2DWindows*>{&m_avatar, &m_nameBackground, &m_nameText, &m_content})
+        w->MoveWindow(Kite2DRect());
+}
 
 void FlyScreenItem::Clear() {
     if (IsNull()) return;
@@ -89,6 +95,8 @@ void FlyScreenItem::TakeNext() {
     SetAvatar(kDefaultAvatar);
     m_senderNickName = entry.senderNickName;
     m_nameText.SetText((m_senderNickName + L": ").c_str());
+    // Every flight has its strip, also the first after a clear took it away.
+    m_nameBackground.SetBgColor(kStrip);
     chat::AddIncoming(&m_content, pieces, L"飞屏");
     m_content.SetBgColor(kStrip);
     m_contentWidth = m_content.GetMaxWidth(&m_contentHeight);
@@ -125,4 +133,6 @@ void FlyScreenItem::Land() {
     SetAvatar(kDefaultAvatar);
     m_content.SetEmpty();
     m_content.SetBgColor(0);
+    // A long name would still reach into the lane where the last step left it.
+    Stow();
 }

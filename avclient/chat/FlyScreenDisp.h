@@ -25,6 +25,8 @@ private:
     void Fly();
     void Land();
     void SetAvatar(const std::wstring& picture);
+    // Takes the lane's pictures and texts off the video.
+    void Stow();
 
     bool m_active = false;
     bool m_avatarShown = false;

@@ -1,4 +1,5 @@
 #include "chat/PanelChatMsg.h"
+#include "kite2d/Kite2DDevice.h"
 
 #include "chat/ChatContent.h"
 #include "chat/PanelParts.h"
@@ -95,7 +96,19 @@ int PanelChatMsg::OnCreate() {
     m_flyChooser->Create(this);
     for (Kite2DWindows* child : GetChildren()) child->ShowWindow(0);
     roomui::PassClicksThroughLabels(this);
+    ReportDamagedPacks();
     return 1;
+}
+
+// A damaged pack leaves pictures out all over the room: the user is told which file it is, and
+// told again after each clear of the chat.
+void PanelChatMsg::ReportDamagedPacks() {
+    Kite2DDevice* device = GetKite2DEV();
+    if (!device) return;
+    for (const std::wstring& path : device->Resource_Damaged()) {
+        const size_t slash = path.find_last_of(L"\\/");
+        Refuse(m_publicList, L"资源文件已损坏:" + (slash == std::wstring::npos ? path : path.substr(slash + 1)));
+    }
 }
 
 void PanelChatMsg::CreatePopups(Kite2DWindows* root) {
@@ -293,6 +306,7 @@ void PanelChatMsg::ResetWithWelcome(const std::string& table) {
     m_publicList.DelItemAll();
     m_privateList.DelItemAll();
     if (ChatMsgWelcome* row = Append<ChatMsgWelcome>(m_publicList)) row->SetTable(table);
+    ReportDamagedPacks();
     m_publicList.Refresh();
     m_privateList.Refresh();
     m_publicList.SetAutoScroll(1);

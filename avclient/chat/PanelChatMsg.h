@@ -95,6 +95,7 @@ private:
     template <class Row, class Fill>
     void AddNotice(Fill&& fill);
     void Refuse(Kite2DListBox& list, const std::wstring& text);
+    void ReportDamagedPacks();
     bool RefuseWhileWaiting(Kite2DListBox& list);
     bool ChooseReceiver();
     void PostPrivate(const std::string& body, Kite2DRichEdit* emptied);

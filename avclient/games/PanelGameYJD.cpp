@@ -341,8 +341,10 @@ void PanelGameYJD::SetMyBet(int stack, int stake, int betLeft) {
 
 void PanelGameYJD::ShowResult(const NinePointResult& result, int anchorView) {
     // The account line is the user's own: to one who staked nothing this round the stacks'
-    // figures are the room's, and he neither won nor lost any of them.
-    bool staked = false;
+    // figures are the room's, and he neither won nor lost any of them. A result that returns or
+    // changes his coins says he played, though the panel missed his stake (a bet placed from
+    // another place, or before the panel was shown).
+    bool staked = result.returned != 0 || result.change != 0;
     for (int stake : m_stake) staked = staked || stake > 0;
     ResetCards();
     ShowAll({m_clock, m_clockBg, m_banner}, 0);

@@ -1,6 +1,7 @@
 #include "ui/ChoiceShade.h"
 
 #include "panel/RoomPanels.h"
+#include "ui/PlainButton.h"
 
 int ChoiceShade::OnCreate() {
     Kite2DDialog::OnCreate();
@@ -8,6 +9,8 @@ int ChoiceShade::OnCreate() {
     m_picture = m_children.Picture(this, m_look.picture);
     m_first = m_children.Button(this, m_look.first[0], m_look.first[1], m_look.first[2]);
     m_second = m_children.Button(this, m_look.second[0], m_look.second[1], m_look.second[2]);
+    DrawPlainlyWhenPictureLost(m_first, m_look.firstWord);
+    DrawPlainlyWhenPictureLost(m_second, m_look.secondWord);
     return 1;
 }
 

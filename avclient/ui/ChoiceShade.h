@@ -11,6 +11,8 @@ struct ChoiceLook {
     int pictureWidth, pictureHeight;
     const wchar_t* first[3];
     const wchar_t* second[3];
+    const wchar_t* firstWord;   // the first button's, shown when its pictures are lost
+    const wchar_t* secondWord;  // the second's
     int buttonWidth, buttonHeight, buttonDrop;
 };
 

@@ -10,6 +10,8 @@ const ChoiceLook kLeaveLook = {L"Pic\\leavetip.png",
                                249,
                                {L"Btn\\vipenter_normal.png", L"Btn\\vipenter_hover.png", L"Btn\\vipenter_press.png"},
                                {L"Btn\\vipcancel_normal.png", L"Btn\\vipcancel_hover.png", L"Btn\\vipcancel_press.png"},
+                               L"离开",
+                               L"取消",
                                125,
                                36,
                                70};

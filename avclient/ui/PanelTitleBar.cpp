@@ -1,5 +1,7 @@
 #include "ui/PanelTitleBar.h"
 
+#include "ui/PlainButton.h"
+
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
@@ -31,6 +33,10 @@ int PanelTitleBar::Create(Kite2DWindows* owner) {
     // The band's pictures and texts are part of the ground the window is dragged by.
     for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{logo, nickName, coinText, coinIcon, coinAnimation})
         w->SetMouseThrough(true);
+    DrawPlainlyWhenPictureLost(close, L"×");
+    DrawPlainlyWhenPictureLost(maximise, L"□");
+    DrawPlainlyWhenPictureLost(restore, L"❐");
+    DrawPlainlyWhenPictureLost(minimise, L"—");
     return 1;
 }
 
@@ -72,15 +78,6 @@ void PanelTitleBar::ShowFrameButtons() {
     const bool maximised = WindowMaximised();
     maximise->ShowWindow(maximised ? 0 : 1);
     restore->ShowWindow(maximised ? 1 : 0);
-    if (!close->HasBtnPic()) FrameTheWindow();
-}
-
-// A close whose picture is missing (a damaged pack) cannot be seen: the window manager's frame,
-// with the window's own close, stands in for it.
-void PanelTitleBar::FrameTheWindow() {
-    HWND window = static_cast<HWND>(m_owner->GetMasterHwnd());
-    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    if (window && (style & WS_CAPTION) != WS_CAPTION) SetWindowLongPtrW(window, GWL_STYLE, style | WS_CAPTION);
 }
 
 void PanelTitleBar::ShowAnchorListButton() {

@@ -42,7 +42,6 @@ public:
 private:
     bool WindowMaximised();
     void ToggleMaximised();
-    void FrameTheWindow();
 
     Kite2DWindows* m_owner = nullptr;
     Kite2DRect m_band;

@@ -13,6 +13,8 @@ const ChoiceLook kGuestLook = {L"Pic\\youke_tip_bg.png",
                                235,
                                {L"Btn\\signin_btn.png", L"Btn\\signin_btn_hover.png", L"Btn\\signin_btn_active.png"},
                                {L"Btn\\later_btn.png", L"Btn\\later_btn_hover.png", L"Btn\\later_btn_active.png"},
+                               L"注册",
+                               L"以后再说",
                                112,
                                47,
                                0};

@@ -46,7 +46,10 @@ void VideoDisplayDlg::TellSize() const {
 
 int VideoDisplayDlg::UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status) {
     if (IsNull()) return 0;
-    if (!pixels) return (status & kRefusedStream) ? ShowRefused() : 0;
+    if (!pixels) {
+        if (status & kRefusedStream) return ShowInWords(kRefusedText);
+        return (status & kNoPictureStream) ? ShowInWords(kNoPictureText) : 0;
+    }
     if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return 0;
     // The frame is shown at the display's size; one made at that size by the sender is only copied.
     // Before the display is laid out it keeps the frame's own size.
@@ -87,13 +90,13 @@ int VideoDisplayDlg::UpdateFrame(const unsigned char* pixels, int width, int hei
     return 1;
 }
 
-// Said in words where the picture and the spinner were: the stream itself is at fault, not the
-// server, and waiting will not help. A later frame takes the words away again.
-int VideoDisplayDlg::ShowRefused() {
+// Said in words where the picture and the spinner were: the stream itself has nothing to show, the
+// server is there and waiting will not help. A later frame takes the words away again.
+int VideoDisplayDlg::ShowInWords(const wchar_t* text) {
     m_hasFrame = false;
     m_loading = false;
     SetOpaque(false);
-    m_statusText->SetText(kRefusedText);
+    m_statusText->SetText(text);
     m_statusText->ShowWindow(1);
     Invalidate();
     return 1;

@@ -29,6 +29,9 @@ public:
     // library refused it). kRefusedText then takes the place of the picture and of the wait.
     static constexpr unsigned int kRefusedStream = 0x20000;
     static constexpr const wchar_t* kRefusedText = L"该视频无法显示";
+    // Likewise: the played stream has sound alone. kNoPictureText takes the place of the picture.
+    static constexpr unsigned int kNoPictureStream = 0x40000;
+    static constexpr const wchar_t* kNoPictureText = L"该视频没有画面,只有声音";
 
     ~VideoDisplayDlg() override;
     int OnCreate() override;
@@ -37,7 +40,7 @@ public:
     int OnMoveWindow() override;
 
     // RGB24 rows top to bottom, or kBgraFrame ones; 0 when not created, without pixels (unless the
-    // status says kRefusedStream), with a size out of bounds or with a kBgraFrame one other than
+    // status says kRefusedStream or kNoPictureStream), with a size out of bounds or with a kBgraFrame one other than
     // the display's.
     int UpdateFrame(const unsigned char* pixels, int width, int height, unsigned int status);
     // Told the display's size now (once it has one) and at each move, so that frames can be made
@@ -51,7 +54,7 @@ public:
 
 private:
     void ReleaseTexture();
-    int ShowRefused();
+    int ShowInWords(const wchar_t* text);
     void TellSize() const;
     Kite2DRect SpinnerBounds() const;
 

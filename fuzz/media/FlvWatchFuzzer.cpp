@@ -1,5 +1,6 @@
-// A played stream's bytes through the watch for the picture size its sequence headers declare, and
-// the decoder configuration record reader beneath it. The first byte picks the pieces the stream
+// A played stream's bytes through the watch for the picture sizes its video declares (sequence
+// headers, parameter sets in frames, Sorenson picture headers), and the decoder configuration
+// record reader beneath it. The first byte picks the pieces the stream
 // arrives in: the watch must come to the same answer whatever the pieces, and refuse a stream only
 // for a size beyond the bound or one it could not read. The same bytes, read as a record, must
 // give a size the watch agrees with when a sequence header carries them.

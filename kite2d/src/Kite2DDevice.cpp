@@ -251,9 +251,20 @@ bool Kite2DDevice::FrameChanged() {
 int Kite2DDevice::Resource_LoadZIP(const wchar_t* path) {
     if (!path) return 0;
     Kite2DPack* pack = Kite2DPack::Open(kite2d::ResolvePath(path));
-    if (!pack) return 0;
+    if (!pack) {
+        m_unopened.emplace_back(path);
+        return 0;
+    }
     m_packs.emplace_back(pack);
+    m_packPaths.emplace_back(path);
     return 1;
+}
+
+std::vector<std::wstring> Kite2DDevice::Resource_Damaged() const {
+    std::vector<std::wstring> damaged = m_unopened;
+    for (size_t i = 0; i < m_packs.size(); ++i)
+        if (m_packs[i]->Damaged()) damaged.push_back(m_packPaths[i]);
+    return damaged;
 }
 
 int Kite2DDevice::Resource_Exists(const wchar_t* name) const {

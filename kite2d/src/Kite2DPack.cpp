@@ -41,6 +41,7 @@ Kite2DPack* Kite2DPack::Open(const std::string& path) {
     pack->m_path = path;
     std::error_code error;
     pack->m_fileBytes = std::filesystem::file_size(path, error);
+    uint64_t declared = 0;
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
         // minizip terminates a name only when the buffer has room left after it, so a name that
         // does not fit with its terminator is a damaged entry.
@@ -56,9 +57,29 @@ Kite2DPack* Kite2DPack::Open(const std::string& path) {
         entry.packedSize = info.compressed_size;
         entry.method = info.compression_method;
         entry.name = name;
+        entry.damage = pack->CheckEntry(entry);
+        if (entry.damage) {
+            pack->m_damaged = true;
+        } else {
+            declared += entry.size;
+        }
         pack->m_index.emplace(NameKey(entry.name), std::move(entry));
     }
+    if (declared > kMaxPackBytes) pack->m_damaged = true;
     return pack;
+}
+
+const char* Kite2DPack::CheckEntry(const Entry& entry) {
+    if (entry.size > kMaxEntryBytes) return "larger than 256 KiB";
+    if (entry.packedSize > m_fileBytes) return "its data would end past the end of the pack";
+    const uint64_t most = entry.method == Z_DEFLATED ? entry.packedSize * kMostInflated + 64 : entry.packedSize;
+    if (entry.size > most) return "it claims more than its data can hold";
+    unz_file_pos pos = entry.pos;
+    if (unzGoToFilePos(m_zip, &pos) != UNZ_OK || unzOpenCurrentFile(m_zip) != UNZ_OK)
+        return "its header can not be read";
+    const bool pastEnd = unzGetCurrentFileZStreamPos64(m_zip) + entry.packedSize > m_fileBytes;
+    unzCloseCurrentFile(m_zip);
+    return pastEnd ? "its data would end past the end of the pack" : nullptr;
 }
 
 bool Kite2DPack::Read(const std::string& key, std::vector<unsigned char>& out) {
@@ -70,6 +91,7 @@ bool Kite2DPack::Read(const std::string& key, std::vector<unsigned char>& out) {
     if (!damage) return true;
     std::vector<unsigned char>().swap(out);
     entry.refused = true;
+    m_damaged = true;
     g_log(platform::kPictureLogDomain, G_LOG_LEVEL_MESSAGE, "pack entry refused (%s: %s): %s", m_path.c_str(),
           entry.name.c_str(), damage);
     return false;
@@ -79,16 +101,14 @@ bool Kite2DPack::Read(const std::string& key, std::vector<unsigned char>& out) {
 // at once: a header may claim megabytes over a few bytes of data, and the pack's own size bounds
 // what its data can give.
 const char* Kite2DPack::ReadEntry(Entry& entry, std::vector<unsigned char>& out) {
-    if (entry.size > kMaxEntryBytes) return "larger than 4 MiB";
-    if (entry.packedSize > m_fileBytes) return "its data would end past the end of the pack";
-    const uint64_t most = entry.method == Z_DEFLATED ? entry.packedSize * kMostInflated + 64 : entry.packedSize;
-    if (entry.size > most) return "it claims more than its data can hold";
+    if (entry.damage) return entry.damage;
+    if (!entry.counted) {
+        if (m_counted + entry.size > kMaxPackBytes) return "the pack's entries together inflate past 4 MiB";
+        m_counted += entry.size;
+        entry.counted = true;
+    }
     if (unzGoToFilePos(m_zip, &entry.pos) != UNZ_OK || unzOpenCurrentFile(m_zip) != UNZ_OK)
         return "its header can not be read";
-    if (unzGetCurrentFileZStreamPos64(m_zip) + entry.packedSize > m_fileBytes) {
-        unzCloseCurrentFile(m_zip);
-        return "its data would end past the end of the pack";
-    }
     std::vector<unsigned char> chunk(std::min<size_t>(kReadChunk, entry.size));
     int got = 0;
     while (out.size() < entry.size) {

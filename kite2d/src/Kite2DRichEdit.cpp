@@ -140,6 +140,10 @@ bool Kite2DRichEdit::ShowsDefaultText() {
     return m_atoms.empty() && m_header.empty() && !m_defaultText.empty() && !IsActiveWindow();
 }
 
+void Kite2DRichEdit::SetImageHeightLimit(int pixels) {
+    if (kite2d::Assign(m_imageHeightLimit, std::max(0, pixels))) Changed();
+}
+
 void Kite2DRichEdit::SetMaxLength(int atoms) { m_maxAtoms = std::clamp(atoms, 1, kMaxAtoms); }
 
 int Kite2DRichEdit::HeaderLength() const {
@@ -187,8 +191,17 @@ int Kite2DRichEdit::TextLineHeight() { return GetKite2DEV() ? GetKite2DEV()->Ren
 int Kite2DRichEdit::AtomWidth(const Atom& a, int* height) {
     if (!a.image.empty()) {
         Kite2DSprite* sprite = Picture(a.image);
-        *height = sprite ? static_cast<int>(sprite->GetHeight()) : 0;
-        return sprite ? static_cast<int>(sprite->GetWidth()) : 0;
+        if (!sprite) {
+            *height = 0;
+            return 0;
+        }
+        const int w = static_cast<int>(sprite->GetWidth()), h = static_cast<int>(sprite->GetHeight());
+        if (m_imageHeightLimit <= 0 || h <= m_imageHeightLimit) {
+            *height = h;
+            return w;
+        }
+        *height = m_imageHeightLimit;
+        return std::max(1, static_cast<int>((static_cast<long long>(w) * m_imageHeightLimit + h / 2) / h));
     }
     *height = 0;
     if (a.ch == L'\n' || !GetKite2DEV()) return 0;
@@ -286,8 +299,13 @@ int Kite2DRichEdit::OnPaint() {
     while (i < shown.size()) {
         const Placed& p = l.atoms[i];
         if (!shown[i].image.empty()) {
-            if (Kite2DSprite* sprite = Picture(shown[i].image))
-                sprite->Draw(static_cast<float>(ox + p.x), static_cast<float>(oy + p.y));
+            if (Kite2DSprite* sprite = Picture(shown[i].image)) {
+                const float x = static_cast<float>(ox + p.x), y = static_cast<float>(oy + p.y);
+                if (p.h == static_cast<int>(sprite->GetHeight()))
+                    sprite->Draw(x, y);
+                else  // above the height limit
+                    sprite->DrawStretch2(x, y, static_cast<float>(p.w), static_cast<float>(p.h));
+            }
             ++i;
             continue;
         }

@@ -141,14 +141,37 @@ bool parameterSetSize(BitReader reader, int* width, int* height) {
 
 }  // namespace
 
+bool parameterSetPictureSize(const uint8_t* unit, size_t size, int* width, int* height) {
+    if (!unit || size < 2 || (unit[0] & 0x1F) != 7) return false;
+    return parameterSetSize(BitReader(unit + 1, size - 1), width, height);
+}
+
 // Version 1; five bytes of profile, level and length size; then the count of parameter sets
-// (low five bits) and the first one, behind its 16-bit length.
+// (low five bits) and each one behind its 16-bit length.
+int nalLengthSize(const uint8_t* record, size_t size) {
+    if (!record || size < 7 || record[0] != 1) return 0;
+    return (record[4] & 3) + 1;
+}
+
 bool pictureSize(const uint8_t* record, size_t size, int* width, int* height) {
-    if (!record || size < 9 || record[0] != 1 || (record[5] & 0x1F) == 0) return false;
-    const size_t length = size_t(record[6]) << 8 | record[7];
-    const uint8_t* set = record + 8;
-    if (length < 2 || 8 + length > size || (set[0] & 0x1F) != 7) return false;
-    return parameterSetSize(BitReader(set + 1, length - 1), width, height);
+    const int count = record && size >= 6 ? record[5] & 0x1F : 0;
+    if (nalLengthSize(record, size) == 0 || count == 0) return false;
+    int64_t most = -1;
+    size_t at = 6;
+    for (int i = 0; i < count; ++i) {
+        if (at + 2 > size) return false;
+        const size_t length = size_t(record[at]) << 8 | record[at + 1];
+        at += 2;
+        int w = 0, h = 0;
+        if (at + length > size || !parameterSetPictureSize(record + at, length, &w, &h)) return false;
+        at += length;
+        if (int64_t(w) * h > most) {
+            most = int64_t(w) * h;
+            *width = w;
+            *height = h;
+        }
+    }
+    return true;
 }
 
 }  // namespace VAvcRecord

@@ -115,10 +115,10 @@ void VControlThread::release(const Packet& packet) {
     m_frameCallback(image.release(), m_userData);  // the callee owns the image
 }
 
-void VControlThread::reportRefusedStream() {
+void VControlThread::reportStream(VImage::Report kind) {
     VLocker guard(m_deliveryLock);
     if (!m_frameCallback) return;
     auto report = std::make_unique<VImage>();
-    report->refused = true;
+    report->report = kind;
     m_frameCallback(report.release(), m_userData);
 }

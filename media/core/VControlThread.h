@@ -37,9 +37,9 @@ public:
     size_t queuedFrames();
     // Frames let go without being shown: the oldest of a full queue, and frames behind.
     uint64_t droppedFrames() const { return m_droppedFrames.load(); }
-    // Tells the callback's owner, with an image without pixels (VImage::refused), that the stream
-    // cannot be shown; like a frame, never after the callback has been changed.
-    void reportRefusedStream();
+    // Tells the callback's owner, with an image without pixels (VImage::report), that the stream
+    // cannot be shown or has no pictures; like a frame, never after the callback has been changed.
+    void reportStream(VImage::Report kind);
     // Drops every held frame and the audio, sets the audio clock to 0 and allows a new start,
     // whose first frame is shown without waiting for the clock.
     void reset();

@@ -1,6 +1,12 @@
 #include "VDeviceLists.h"
 
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kVideoDevices = "/sys/class/video4linux";
 // A development setting: "lavfi:<filter graph>" joins the camera list as a generated picture, so
 // that a machine without a camera (the development platform's demo) can go live. Never set for
 // an installed product.
@@ -37,18 +42,44 @@ bool byNodeNumber(const std::filesystem::path& a, const std::filesystem::path& b
 
 }  // namespace
 
-std::vector<VCameraInfo> BuildCameraList() {
+bool QueryVideoNodeCaps(const std::string& devicePath, VVideoNodeCaps* caps) {
+    // Opening without blocking: asking a node what it is neither waits for nor starts its stream.
+    const int node = open(devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (node < 0) return false;
+    v4l2_capability answer{};
+    int result;
+    do {
+        result = ioctl(node, VIDIOC_QUERYCAP, &answer);
+    } while (result < 0 && errno == EINTR);
+    close(node);
+    if (result < 0) return false;
+    caps->capabilities = answer.capabilities;
+    caps->deviceCaps = answer.device_caps;
+    return true;
+}
+
+bool CapturesVideo(const VVideoNodeCaps& caps) {
+    // The device's capabilities cover all its nodes; the node's own, when given, are what it does.
+    const uint32_t own = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.deviceCaps : caps.capabilities;
+    // The camera input reads single-planar capture nodes; a converter between memory buffers
+    // captures only what it is given.
+    return (own & V4L2_CAP_VIDEO_CAPTURE) && !(own & (V4L2_CAP_VIDEO_M2M | V4L2_CAP_VIDEO_M2M_MPLANE));
+}
+
+std::vector<VCameraInfo> BuildCameraList(const VVideoNodeSource& source) {
     std::vector<std::filesystem::path> nodes;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kVideoDevices, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(source.classFolder, error)) {
         if (entry.path().filename().string().rfind("video", 0) == 0) nodes.push_back(entry.path());
     }
     std::sort(nodes.begin(), nodes.end(), byNodeNumber);
     std::vector<VCameraInfo> cameras;
     for (const auto& node : nodes) {
-        std::filesystem::path device = std::filesystem::path("/dev") / node.filename();
-        if (std::filesystem::exists(device, error))
-            cameras.push_back({MString(device.string()), readDeviceName(node / "name")});
+        const std::string device = (std::filesystem::path(source.deviceFolder) / node.filename()).string();
+        VVideoNodeCaps caps;
+        if (std::filesystem::exists(device, error) && source.query && source.query(device, &caps) &&
+            CapturesVideo(caps))
+            cameras.push_back({MString(device), readDeviceName(node / "name")});
     }
     if (const char* standIn = std::getenv(kStandInSetting);
         standIn != nullptr && std::string(standIn).rfind(kStandInPrefix, 0) == 0 &&

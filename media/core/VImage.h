@@ -17,8 +17,9 @@ struct VImage {
     bool bgra = false;  // converted for an owner that asked for its display's size
     int32_t pts = 0;    // presentation time in the stream's time base, for whoever measures pacing
 
-    // No picture: a report that the played stream cannot be shown.
-    bool refused = false;
+    // No picture but a report on the played stream: it cannot be shown, or it has sound alone.
+    enum class Report { None, Refused, SoundOnly };
+    Report report = Report::None;
 };
 
 // Takes ownership of the image.

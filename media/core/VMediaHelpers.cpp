@@ -46,13 +46,14 @@ const AVCodec* openDecoder(AVCodecContext* context) {
     return codec;
 }
 
-AVCodecContext* openStreamDecoder(const AVStream* stream) {
+AVCodecContext* openStreamDecoder(const AVStream* stream, int64_t maxPixels) {
     AVCodecGuard context(avcodec_alloc_context3(nullptr));
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
     context->pkt_timebase = stream->time_base;
     // Frame threads would hold each picture back by a frame per thread, and cost more in all
     // than one thread does for the picture sizes played here.
     context->thread_count = 1;
+    if (maxPixels > 0) context->max_pixels = maxPixels;
     if (!openDecoder(context.get())) return nullptr;
     return context.release();
 }

@@ -49,7 +49,8 @@ AVFrame* allocAudioFrame(AVSampleFormat format, uint64_t channelLayout, int samp
 int findStreamIndex(AVMediaType type, const AVFormatContext* context);
 // Finds and opens the decoder for the context's codec id; null when none or the open fails.
 const AVCodec* openDecoder(AVCodecContext* context);
-// A decoder context opened on the stream's parameters, or null.
-AVCodecContext* openStreamDecoder(const AVStream* stream);
+// A decoder context opened on the stream's parameters, or null. With `maxPixels` it makes no
+// picture of more pixels: the bound holds from the first packet on.
+AVCodecContext* openStreamDecoder(const AVStream* stream, int64_t maxPixels = 0);
 // FFmpeg's text for an error code.
 const char* ffErrorText(int code, char* buffer, size_t size);

@@ -65,19 +65,24 @@ VPlaySession::VPlaySession(VVideoPlayer& player, VControlThread& control, const 
 VPlaySession::~VPlaySession() { soundOutputOpened(); }
 
 bool VPlaySession::open() {
-    if (!(openInput() && findStreams() && openDecoders())) {
+    // A stream the watch refused ends its look at the streams at that tag: what the look found
+    // then (no pictures, or none of a size) is not the stream.
+    if (!(openInput() && !noteDeclaredRefusal() && findStreams() && openDecoders())) {
         noteDeclaredRefusal();
         return false;
     }
     if (hasSound() && !setUpAudioConversion()) leaveSoundOut();
+    if (!hasPicture() && !hasSound()) return false;
     if (hasSound()) startOpeningSoundOutput();
+    // Sound alone is heard, and the owner is told why nothing is shown.
+    if (!hasPicture()) m_control.reportStream(VImage::Report::SoundOnly);
     return true;
 }
 
 // Sound the player cannot play does not keep the pictures from the screen: they play alone, paced
 // by their own times.
 void VPlaySession::leaveSoundOut() {
-    VLOG_ERROR(kFunction, "%s played without its sound", m_url.c_str());
+    if (hasPicture()) VLOG_ERROR(kFunction, "%s played without its sound", m_url.c_str());
     m_audioIndex = -1;
     m_resampler.reset();
     m_samples.reset();
@@ -147,38 +152,42 @@ bool VPlaySession::findStreamInfo() {
 bool VPlaySession::findStreams() {
     m_videoIndex = findStreamIndex(AVMEDIA_TYPE_VIDEO, m_input.get());
     m_audioIndex = findStreamIndex(AVMEDIA_TYPE_AUDIO, m_input.get());
-    if (m_videoIndex < 0) {
-        VLOG_ERROR(kFunction, "%s no video channel", m_url.c_str());
-        return false;
-    }
-    // An anchor without a microphone publishes pictures alone: they play without sound.
-    if (m_audioIndex < 0) VLOG_ERROR(kFunction, "%s no audio channel", m_url.c_str());
-    return true;
+    // An anchor without a microphone publishes pictures alone, one without a camera sound alone:
+    // either plays.
+    if (!hasPicture()) VLOG_ERROR(kFunction, "%s no video channel", m_url.c_str());
+    if (!hasSound()) VLOG_ERROR(kFunction, "%s no audio channel", m_url.c_str());
+    return hasPicture() || hasSound();
 }
 
 bool VPlaySession::openDecoders() {
-    m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex]));
-    if (!m_video) {
-        VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
-        m_refused = true;
-        return false;
-    }
+    if (hasPicture() && !openVideoDecoder()) return false;
     if (hasSound()) m_audio.reset(openStreamDecoder(m_input->streams[m_audioIndex]));
     if (hasSound() && !m_audio) {
         VLOG_ERROR(kFunction, "find audio codec error");
         leaveSoundOut();
     }
-    if (!admitted(m_video->width, m_video->height)) return false;
-    // A stream may grow its pictures later on: the decoder refuses to make a larger one.
-    m_video->max_pixels = VPictureBound::kMaxPixels;
-    if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
-        VLOG_ERROR(kFunction, "sws_getCachedContext failed");
-        m_refused = true;
-        return false;
-    }
+    if (!hasPicture() && !hasSound()) return false;
     m_decoded.reset(av_frame_alloc());
     if (!m_decoded) {
         VLOG_ERROR(kFunction, "can not allocate a frame");
+        return false;
+    }
+    return true;
+}
+
+bool VPlaySession::openVideoDecoder() {
+    // Held to the bound from its first packet: a stream may grow its pictures later on, and the
+    // decoder refuses to make a larger one.
+    m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex], VPictureBound::kMaxPixels));
+    if (!m_video) {
+        VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
+        m_refused = true;
+        return false;
+    }
+    if (!admitted(m_video->width, m_video->height)) return false;
+    if (!VRgbConverter::supports(m_video->width, m_video->height, m_video->pix_fmt)) {
+        VLOG_ERROR(kFunction, "sws_getCachedContext failed");
+        m_refused = true;
         return false;
     }
     return true;
@@ -255,6 +264,8 @@ bool VPlaySession::play() {
             decodeVideo(packet.get());
         else if (packet->stream_index == m_audioIndex)
             decodeAudio(packet.get());
+        else if (picturesBegin(packet->stream_index))
+            break;
         av_packet_unref(packet.get());
     }
     if (VAudioOutput::deviceFailed()) {
@@ -267,6 +278,16 @@ bool VPlaySession::play() {
         return false;
     }
     return !m_refused;
+}
+
+// A stream of sound alone whose publisher adds a camera: the attempt ends, and the next one, at the
+// short pause after one that played, opens both.
+bool VPlaySession::picturesBegin(int streamIndex) const {
+    if (hasPicture() || streamIndex < 0 || unsigned(streamIndex) >= m_input->nb_streams ||
+        m_input->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        return false;
+    VLOG_TRACE(kFunction, "%s pictures begin: opened again", m_url.c_str());
+    return true;
 }
 
 // End of stream, a stop, a time-out or a broken connection end the attempt; anything else is
@@ -301,9 +322,10 @@ bool VPlaySession::admitted(int width, int height) {
     return false;
 }
 
-void VPlaySession::noteDeclaredRefusal() {
+bool VPlaySession::noteDeclaredRefusal() {
     const VFlvSizeWatch& watch = m_connection.watch();
     if (watch.refused() && !m_refused) admitted(watch.declaredWidth(), watch.declaredHeight());
+    return watch.refused();
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.

@@ -11,8 +11,8 @@
 class VControlThread;
 class VVideoPlayer;
 
-// The FFmpeg side of one play attempt: the opened input, its two decoders (the video's alone for a
-// stream without sound) and the conversions to RGB24 pictures and 16-bit samples.
+// The FFmpeg side of one play attempt: the opened input, its two decoders (one alone for a stream
+// without sound or without pictures) and the conversions to RGB24 pictures and 16-bit samples.
 class VPlaySession {
 public:
     VPlaySession(VVideoPlayer& player, VControlThread& control, const MString& url);
@@ -50,16 +50,20 @@ private:
     static constexpr int64_t kOwnClockLeadMs = 1000;
 
     bool hasSound() const { return m_audioIndex >= 0; }
+    bool hasPicture() const { return m_videoIndex >= 0; }
     // False, after a log line and with the stream refused, for a picture size that is not played.
     bool admitted(int width, int height);
-    // The connection ended at a sequence header that declared pictures beyond the bound.
-    void noteDeclaredRefusal();
+    // Whether the connection ended at a tag that declared pictures beyond the bound (logged once,
+    // with the stream refused).
+    bool noteDeclaredRefusal();
     void paceWithoutSound(int32_t pts);
 
     bool openInput();
     bool findStreamInfo();
     bool findStreams();
     bool openDecoders();
+    bool openVideoDecoder();
+    bool picturesBegin(int streamIndex) const;
     bool setUpAudioConversion();
     void leaveSoundOut();
     void startOpeningSoundOutput();

@@ -84,7 +84,7 @@ VVideoPlayer::Outcome VVideoPlayer::attempt() {
     }
     if (result == 0) return Outcome::Played;
     if (!m_refused) return Outcome::Failed;
-    m_controlThread->reportRefusedStream();
+    m_controlThread->reportStream(VImage::Report::Refused);
     return Outcome::Refused;
 }
 

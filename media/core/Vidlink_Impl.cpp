@@ -187,8 +187,10 @@ void DeliverImage(VImage* image, void* impl) {
     std::unique_ptr<VImage> owned(image);
     if (!owned || !impl) return;
     auto* owner = static_cast<Vidlink_Impl*>(impl);
-    if (owned->refused) {
-        owner->NotifyFrame(nullptr, 0, 0, int(Vidlink_Impl::status() | VIDLINK_STREAM_REFUSED));
+    if (owned->report != VImage::Report::None) {
+        const uint32_t said =
+            owned->report == VImage::Report::Refused ? VIDLINK_STREAM_REFUSED : VIDLINK_STREAM_NO_PICTURE;
+        owner->NotifyFrame(nullptr, 0, 0, int(Vidlink_Impl::status() | said));
         return;
     }
     const uint32_t status = Vidlink_Impl::status() | (owned->bgra ? VIDLINK_FRAME_BGRA : 0);

@@ -14,6 +14,19 @@ constexpr WPARAM kRestoreByCaption = 0xF122;
 constexpr LONG_PTR kStyleKept = 0xFD3FFFF3;  // without caption, clip-children and bits 0x4, 0x8
 constexpr LONG_PTR kExStyle = 0x60000;       // WS_EX_STATICEDGE | WS_EX_APPWINDOW
 
+// A window made without a taskbar button (a pop-up, a menu) keeps it so: the frame trades the
+// application-window bit for the tool-window bit there.
+LONG_PTR FramedExStyle(LONG_PTR before) {
+    const bool tool = (before & WS_EX_TOOLWINDOW) != 0 && (before & WS_EX_APPWINDOW) == 0;
+    return tool ? (kExStyle & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW : kExStyle;
+}
+
+// The caption goes, but a thin border without a caption (WS_BORDER alone) stays, drawn by the paint.
+LONG_PTR FramedStyle(LONG_PTR before) {
+    const LONG_PTR thinBorder = (before & WS_CAPTION) == WS_BORDER ? WS_BORDER : 0;
+    return (before & kStyleKept) | thinBorder;
+}
+
 RECT Union(const RECT& a, const RECT& b) {
     RECT out;
     UnionRect(&out, &a, &b);
@@ -226,8 +239,8 @@ BOOL KQSkinDialog::SubclassWindow(HWND hwnd) {
     m_hasMax = (style & WS_MAXIMIZEBOX) != 0;
     m_hasClose = (style & WS_CAPTION) != 0;
     m_resizable = (style & WS_THICKFRAME) != 0;
-    SetWindowLongPtrW(hwnd, GWL_STYLE, style & kStyleKept);
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, kExStyle);
+    SetWindowLongPtrW(hwnd, GWL_STYLE, FramedStyle(style));
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, FramedExStyle(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
     for (ButtonState& b : m_buttons) b = ButtonState{};
     m_tracking = 0;
@@ -348,6 +361,11 @@ LRESULT KQSkinDialog::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
         if (m_hasMin) paintButton(m_memDc, kMin, m_minPictures);
         if (m_hasMax) paintButton(m_memDc, kMax, IsZoomed() ? m_restorePictures : m_maxPictures);
         if (m_hasClose) paintButton(m_memDc, kClose, m_closePictures);
+        if (GetStyle() & WS_BORDER) {
+            HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+            FrameRect(m_memDc, &client, frame);
+            DeleteObject(frame);
+        }
         BitBlt(dc, 0, 0, client.right, client.bottom, m_memDc, 0, 0, SRCCOPY);
     }
     EndPaint(m_hWnd, &ps);

@@ -18,8 +18,6 @@
 
 #include <signal.h>
 
-#include <cstdlib>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,32 +32,6 @@ constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
 
 // The login dialog's status line, above the account field.
 constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
-
-// A window's place on the screen, as xdotool reads it.
-Rect Geometry(const std::string& display, const std::string& window) {
-    kqtest::ChildProcess geometry({"xdotool", "getwindowgeometry", "--shell", window}, {"DISPLAY=" + display});
-    Rect place;
-    for (std::string line = geometry.line(); !line.empty(); line = geometry.line()) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            continue;
-        }
-        const std::string name = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        for (auto [field, target] :
-             {std::pair{"X", &place.x}, {"Y", &place.y}, {"WIDTH", &place.width}, {"HEIGHT", &place.height}}) {
-            if (name == field) {
-                *target = value;
-            }
-        }
-    }
-    return place;
-}
 
 // Pixels unlike the rectangle's top-left one: drawn text or pictures over a flat fill.
 int Drawn(const Screenshot& shot, int left, int top, int right, int bottom) {
@@ -287,17 +259,7 @@ TEST_F(HallGui, APickedRememberedAccountLogsInWithItsOwnPassword) {
         for (const int row : c.rows) {
             ASSERT_EQ(0, Click(kHallTitle, 55 + 245 - 8, 175 + 13));  // the field's arrow
             // The drop list: the hall's other visible window, two rows high.
-            std::string list;
-            for (int tries = 0; list.empty() && tries < 200; ++tries) {
-                kqtest::ChildProcess windows(
-                    {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(hall->pid())},
-                    {"DISPLAY=" + m_x.Name()});
-                for (std::string window = windows.line(); !window.empty(); window = windows.line()) {
-                    if (window != login) {
-                        list = window;
-                    }
-                }
-            }
+            const std::string list = AwaitDropList(m_x.Name(), hall->pid(), login);
             ASSERT_NE("", list) << "no drop list";
             const Rect place = Geometry(list);
             EXPECT_EQ(dialog.y + 175 + 27, place.y);
@@ -388,11 +350,7 @@ TEST_F(HallGui, TheLostConnectionTipStaysOnTopAndClosesOnEnter) {
 // must take the keyboard themselves, from whatever window holds it: here another program's, as the
 // room client's window does while the user is in a room. Enter then closes them with no click before.
 TEST_F(HallGui, TheTipsBeforeTheHallEndsTakeTheKeyboardUnderAWindowManager) {
-    std::unique_ptr<kqtest::WindowManager> manager;
-    if (const char* running = std::getenv("KQ_TEST_WINDOW_MANAGER"); running == nullptr || *running == '\0') {
-        manager = std::make_unique<kqtest::WindowManager>(m_x.Name());
-        ASSERT_TRUE(manager->Running()) << "openbox did not start";
-    }
+    ASSERT_TRUE(ManageDisplay()) << "openbox did not start";
     kqtest::ChildProcess other({"xmessage", "-title", "another program", "-center", "a window with the keyboard"},
                                {"DISPLAY=" + m_x.Name()}, false);
     const std::string window = kqtest::FindWindow(m_x.Name(), "^another program$");
@@ -426,6 +384,95 @@ TEST_F(HallGui, TheTipsBeforeTheHallEndsTakeTheKeyboardUnderAWindowManager) {
     }
     kill(other.pid(), SIGKILL);
     other.wait();
+}
+
+// Under a window manager, as a user meets them: Escape closes the open settings menu; 系统设置
+// chosen from it closes the menu and takes the keyboard, so Escape closes it in turn.
+TEST_F(HallGui, SystemSettingsFromTheMenuCloseTheMenuAndTakeTheKeys) {
+    ASSERT_TRUE(ManageDisplay()) << "openbox did not start";
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    const auto key = [this](const char* name) { return kqtest::RunOn({"xdotool", "key", name}, m_x.Name()); };
+
+    ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));  // the settings button
+    const std::string menu = kqtest::FindWindow(m_x.Name(), "^设置$");
+    ASSERT_NE("", menu);
+    EXPECT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), menu)) << "the open menu does not have the keys";
+    ASSERT_EQ(0, key("Escape"));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), menu, false)) << "Escape left the menu open";
+
+    ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));
+    ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), menu, true));
+    ASSERT_EQ(0, Click("^设置$", 41, 41 + 20));  // 系统设置
+    const std::string settings = kqtest::FindWindow(m_x.Name(), "^系统设置$");
+    ASSERT_NE("", settings);
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), menu, false)) << "the menu stayed open";
+    EXPECT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), settings)) << "the system settings did not take the keys";
+    Shoot("^系统设置$", "system-settings-from-the-menu");
+    ASSERT_EQ(0, key("Escape"));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), settings, false)) << "Escape left the system settings open";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// Each pop-up of the hall, opened as the user opens it, asks for no taskbar button.
+TEST_F(HallGui, ThePopUpsAskForNoTaskbarButton) {
+    ASSERT_TRUE(ManageDisplay()) << "openbox did not start";
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    const auto skipsTaskbar = [this](const std::string& window) {
+        kqtest::ChildProcess state({"xprop", "-id", window, "_NET_WM_STATE"}, {"DISPLAY=" + m_x.Name()});
+        const std::string line = state.line();
+        return line.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos ? std::string() : line;
+    };
+    const auto escape = [this](const std::string& window) {
+        return kqtest::RunOn({"xdotool", "windowactivate", "--sync", window, "key", "Escape"}, m_x.Name());
+    };
+    const struct {
+        const char* title;
+        std::function<void()> open;
+        std::function<void(const std::string&)> close;
+    } popUps[] = {
+        {"^设置$", [&] { ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11)); },
+         [&](const std::string& w) { ASSERT_EQ(0, escape(w)); }},
+        {"^系统设置$",
+         [&] {
+             ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11));
+             ASSERT_EQ(0, Click("^设置$", 41, 41 + 20));
+         },
+         [&](const std::string& w) { ASSERT_EQ(0, escape(w)); }},
+        {"^游戏盒$", [&] { ASSERT_EQ(0, Click(kHallTitle, 506 + 50, 20)); },
+         [&](const std::string& w) {  // it closes once another window is active
+             EXPECT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), w)) << "the box is not active";
+             const std::string main = kqtest::FindWindow(m_x.Name(), kHallTitle);
+             ASSERT_EQ(0, kqtest::RunOn({"xdotool", "windowactivate", "--sync", main}, m_x.Name()));
+         }},
+        {"^澜果斗地主$",
+         [&] {
+             ASSERT_EQ(0, Click(kHallTitle, 506 + 50, 20));
+             ASSERT_EQ(0, Click("^游戏盒$", 160 + 51, 30 + 60));  // the card-game button
+         },
+         [&](const std::string& w) { ASSERT_EQ(0, escape(w)); }},
+        {"^提示$",
+         [&] {
+             ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // exchange, confirmed empty
+             ASSERT_EQ(0, Click("^兑换游戏豆$", 69 + 62, 244 + 18));
+         },
+         [&](const std::string& w) { ASSERT_EQ(0, escape(w)); }},  // the exchange dialog ends with it
+        {"^关闭提示$", [&] { ASSERT_EQ(0, Click(kHallTitle, 1004, 20)); },
+         [&](const std::string& w) { ASSERT_EQ(0, escape(w)); }},
+    };
+    for (const auto& popUp : popUps) {
+        SCOPED_TRACE(popUp.title);
+        popUp.open();
+        const std::string window = kqtest::FindWindow(m_x.Name(), popUp.title);
+        ASSERT_NE("", window);
+        EXPECT_EQ("", skipsTaskbar(window)) << "a taskbar button";
+        popUp.close(window);
+        EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), window, false));
+    }
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 // A skin list nested 10,000 deep and a remembered-accounts file past the size bound: the login

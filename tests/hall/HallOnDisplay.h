@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +23,48 @@
 
 constexpr char kHallTitle[] = "^澜果游戏平台$";
 constexpr char kRoomClientRecord[] = "room-client.txt";
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// A window's place on the screen, as xdotool reads it.
+inline Rect Geometry(const std::string& display, const std::string& window) {
+    kqtest::ChildProcess geometry({"xdotool", "getwindowgeometry", "--shell", window}, {"DISPLAY=" + display});
+    Rect place;
+    for (std::string line = geometry.line(); !line.empty(); line = geometry.line()) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        for (auto [field, target] :
+             {std::pair{"X", &place.x}, {"Y", &place.y}, {"WIDTH", &place.width}, {"HEIGHT", &place.height}}) {
+            if (name == field) {
+                *target = value;
+            }
+        }
+    }
+    return place;
+}
+
+// The account field's drop list once it shows: the hall's one visible window besides its login
+// dialog; empty when none came.
+inline std::string AwaitDropList(const std::string& display, pid_t hall, const std::string& login) {
+    std::string list;
+    for (int tries = 0; list.empty() && tries < 200; ++tries) {
+        kqtest::ChildProcess windows({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(hall)},
+                                     {"DISPLAY=" + display});
+        for (std::string window = windows.line(); !window.empty(); window = windows.line()) {
+            if (window != login) {
+                list = window;
+            }
+        }
+    }
+    return list;
+}
 
 class HallOnDisplay : public ::testing::Test {
 protected:
@@ -32,6 +77,16 @@ protected:
         m_product.Write("product/Bin/Resources/hallconfig.xml", HallConfigXml(m_peer.Port()));
         // The room client: the stub, which records its start and then stays, as a room would.
         m_product.Place(KQ_PROGRAM_STUB, "product/Bin/KQAVClient.exe");
+    }
+
+    // Puts a window manager on the display for the rest of the test, unless every test has one
+    // there already (KQ_TEST_WINDOW_MANAGER); false when it did not start.
+    bool ManageDisplay() {
+        if (const char* running = std::getenv("KQ_TEST_WINDOW_MANAGER"); running != nullptr && *running != '\0') {
+            return true;
+        }
+        m_manager = std::make_unique<kqtest::WindowManager>(m_x.Name());
+        return m_manager->Running();
     }
 
     std::unique_ptr<kqtest::ChildProcess> StartHall() {
@@ -74,6 +129,7 @@ protected:
     }
 
     kqtest::XvfbDisplay m_x{"1280x1024x24"};
+    std::unique_ptr<kqtest::WindowManager> m_manager;  // ends before the display
     kqpeer::FramePeer m_peer;
     kqtest::ScratchProduct m_product{KQ_PRODUCT_BIN_NARROW};
     std::string m_shots;

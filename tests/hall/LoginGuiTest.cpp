@@ -1,7 +1,8 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
-// keyboard is when it opens, the account field's and its list's font, the status line and the
-// forgotten-password link against what lies under them, and a damaged skin picture named in the
-// log. The shots stay in the build tree.
+// keyboard is when it opens, a remembered password typed over, the account field's and its list's
+// font and place, the status line and the forgotten-password link against what lies under them, a
+// refused file of remembered accounts said in the status line, and a damaged skin picture named
+// in the log. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -29,6 +30,25 @@ using kqtest::Screenshot;
 constexpr char kUserInfo[] = "product/Bin/Resources/userinfo.xml";
 // The account field, in client coordinates of the dialog.
 constexpr int kFieldLeft = 55, kFieldTop = 175, kFieldWidth = 245, kFieldHeight = 27;
+// The status line, in client coordinates of the dialog.
+constexpr int kStatusLeft = 50, kStatusTop = 155, kStatusRight = 303, kStatusBottom = 175;
+
+std::vector<std::string> Type(const char* text) { return {"type", "--delay", "30", text}; }
+
+std::string DigestOf(const std::string& password) {
+    std::string digest;
+    Md5HexUpperNarrow(password, &digest);
+    return digest;
+}
+
+// The scripted service admits the one password and refuses any other as a wrong password.
+void AdmitOnly(kqpeer::FramePeer& peer, const std::string& password) {
+    peer.On(kLoginReq, [digest = DigestOf(password)](kqpeer::PeerConnection& connection, const kqpeer::Frame& frame) {
+        KQPHall2Client::KQPUserLoginReq request;
+        const bool right = request.ParseFromString(frame.body) && request.password() == digest;
+        connection.Send(kqpeer::OutFrame::ReplyTo(kLoginReq, LoginAck(right ? 0 : 1)));
+    });
+}
 
 std::string User(const std::string& id, const std::string& key, int remember) {
     return "<user id=\"" + id + "\" key=\"" + key + "\" auto=\"0\" remember=\"" + std::to_string(remember) +
@@ -68,6 +88,20 @@ int TallestTextRun(const Screenshot& shot, int left, int top, int right, int bot
         tallest = std::max(tallest, run);
     }
     return tallest;
+}
+
+// The rightmost column of the rectangle holding text (pixels well apart from the ground); `left`
+// when none does.
+int RightmostText(const Screenshot& shot, int left, int top, int right, int bottom) {
+    const uint32_t ground = Ground(shot, left, top, right, bottom);
+    for (int x = right - 1; x >= left; --x) {
+        for (int y = top; y < bottom; ++y) {
+            if (!kqtest::Near(shot.Pixel(x, y), ground, 40)) {
+                return x;
+            }
+        }
+    }
+    return left;
 }
 
 double Luminance(uint32_t rgb) {
@@ -112,19 +146,22 @@ protected:
         EXPECT_EQ(0, Xdotool({"windowfocus", "--sync", login}));
         return login;
     }
+    // From the logged-in main window to a new login: the close button, then the quit dialog's
+    // switch of account confirmed; returns once the main window has gone.
+    void SwitchAccount(const std::string& main) {
+        ASSERT_EQ(0, Click(kHallTitle, 1004, 20));
+        ASSERT_NE("", kqtest::FindWindow(m_x.Name(), "^关闭提示$"));
+        ASSERT_EQ(0, Click("^关闭提示$", 55, 152));  // switch account
+        ASSERT_EQ(0, Click("^关闭提示$", 92, 278));  // confirm
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), main, false));
+    }
 };
 
 // The keyboard is where a user types first: in the account field for a new user, in the password
 // field under a remembered account. Only keys are pressed; the login sent says where they went.
 TEST_F(LoginGui, TheKeyboardStartsWhereTheUserTypesFirst) {
     const std::vector<std::string> tab{"key", "Tab"}, enter{"key", "Return"};
-    const auto type = [](const char* text) { return std::vector<std::string>{"type", "--delay", "30", text}; };
     const std::string stored(32, 'C');
-    const auto digestOf = [](const char* password) {
-        std::string digest;
-        Md5HexUpperNarrow(password, &digest);
-        return digest;
-    };
     const struct {
         const char* trace;
         std::string userInfo;  // empty: no file
@@ -132,12 +169,12 @@ TEST_F(LoginGui, TheKeyboardStartsWhereTheUserTypesFirst) {
         const char* account;
         std::string digest;
     } cases[] = {
-        {"new user", "", {type("alice"), tab, type("alice123"), enter}, "ALICE", digestOf("alice123")},
+        {"new user", "", {Type("alice"), tab, Type("alice123"), enter}, "ALICE", DigestOf("alice123")},
         {"remembered account",
          "<config>" + User("BOB", "", 0) + "</config>",
-         {type("bob123"), enter},
+         {Type("bob123"), enter},
          "BOB",
-         digestOf("bob123")},
+         DigestOf("bob123")},
         {"remembered password", "<config>" + User("CAROL", stored, 1) + "</config>", {enter}, "CAROL", stored},
     };
     size_t runs = 0, logins = 0;
@@ -163,6 +200,44 @@ TEST_F(LoginGui, TheKeyboardStartsWhereTheUserTypesFirst) {
             ADD_FAILURE() << "no login was sent";
             Shoot(kHallTitle, std::string("login-keys-") + c.account);
         }
+        kill(hall->pid(), SIGKILL);
+        hall->wait();
+    }
+}
+
+// A remembered password stands in its field as a placeholder, which the user types a new password
+// over: straight away, after a click into the field or after Backspace. The service admits only the
+// new password.
+TEST_F(LoginGui, ARememberedPasswordTypedOverLogsIn) {
+    AdmitOnly(m_peer, "carol456");
+    const std::vector<std::string> enter{"key", "Return"};
+    const std::vector<std::string> clickIn{"mousemove", "--window", "", "80", "225", "click", "1"};
+    const struct {
+        const char* trace;
+        std::vector<std::vector<std::string>> steps;  // "" in a step names the login dialog
+    } cases[] = {
+        {"keys", {Type("carol456"), enter}},
+        {"a click into the field, then keys", {clickIn, Type("carol456"), enter}},
+        {"Backspace, then keys", {{"key", "BackSpace"}, Type("carol456"), enter}},
+    };
+    size_t runs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        m_product.Write(kUserInfo, "<config>" + User("CAROL", DigestOf("carol123"), 1) + "</config>");
+        auto hall = StartHall();
+        const std::string login = OpenLogin(runs);
+        ASSERT_NE("", login);
+        for (std::vector<std::string> step : c.steps) {
+            std::replace(step.begin(), step.end(), std::string(), login);
+            ASSERT_EQ(0, Xdotool(step));
+        }
+        const auto sent = m_peer.WaitFor(kLoginReq, ++runs);
+        ASSERT_TRUE(sent) << "no login was sent";
+        KQPHall2Client::KQPUserLoginReq request;
+        ASSERT_TRUE(request.ParseFromString(sent->body));
+        EXPECT_EQ("CAROL", request.username());
+        EXPECT_EQ(DigestOf("carol456"), request.password());
+        EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), login, false)) << "the login did not complete";
         kill(hall->pid(), SIGKILL);
         hall->wait();
     }
@@ -207,6 +282,39 @@ TEST_F(LoginGui, TheAccountFieldAndItsListShowTheDialogsFont) {
     hall->wait();
 }
 
+// After each switch of account the drop list opens under the account field of the new login, under
+// a window manager that first reports a new window in the screen's corner.
+TEST_F(LoginGui, AfterASwitchOfAccountTheListOpensUnderItsField) {
+    ASSERT_TRUE(ManageDisplay()) << "openbox did not start";
+    auto hall = StartHall();
+    ASSERT_NE("", OpenLogin(0));
+    std::string main = LogIn("alice", "alice123");
+    ASSERT_NE("", main);
+    for (size_t round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        SwitchAccount(main);
+        const std::string login = OpenLogin(round);
+        ASSERT_NE("", login);
+        const Rect dialog = Geometry(m_x.Name(), login);
+        ASSERT_EQ(0, Click(kHallTitle, kFieldLeft + kFieldWidth - 8, kFieldTop + 13));  // the arrow
+        const std::string list = AwaitDropList(m_x.Name(), hall->pid(), login);
+        ASSERT_NE("", list) << "no drop list";
+        const Rect place = Geometry(m_x.Name(), list);
+        EXPECT_EQ(dialog.x + kFieldLeft, place.x);
+        EXPECT_EQ(dialog.y + kFieldTop + kFieldHeight, place.y);
+        if (round == 1) {
+            Shoot(kHallTitle, "login-account-list-after-switch");
+        }
+        // The remembered account picked, its password typed: the next round's main window.
+        ASSERT_EQ(0, Xdotool({"mousemove", "--window", list, "20", "12", "click", "1"}));
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), list, false));
+        main = LogIn("", "alice123");
+        ASSERT_NE("", main);
+    }
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
 // The status line and the forgotten-password link keep the colours they are given; what lies
 // under them lets them read, at 4.5:1 at least.
 TEST_F(LoginGui, TheStatusLineAndTheForgottenPasswordLinkRead) {
@@ -223,6 +331,32 @@ TEST_F(LoginGui, TheStatusLineAndTheForgottenPasswordLinkRead) {
     ASSERT_TRUE(said(login)) << "no status";
     EXPECT_GE(TextContrast(login, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom), 4.5) << "the status line";
     EXPECT_GE(TextContrast(login, 250, 250, 296, 268), 4.5) << "the forgotten-password link";
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// A file of remembered accounts that is refused offers none: the status line says so while it
+// says nothing else. Once a login has set the file aside and written a new one, the next login
+// (after a switch of account) offers the account again and says nothing.
+TEST_F(LoginGui, RefusedRememberedAccountsAreSaidOnceInTheStatusLine) {
+    m_product.Write(kUserInfo, "<config>" + User("CAROL", DigestOf("carol123"), 1));  // cut short
+    auto hall = StartHall();
+    ASSERT_NE("", OpenLogin(0));
+    // The notice is longer than any progress text the line shows while connecting.
+    const auto noticed = [](const Screenshot& shot) {
+        return RightmostText(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) > kStatusLeft + 160;
+    };
+    EXPECT_TRUE(noticed(Shoot(kHallTitle, "login-refused-accounts", noticed))) << "no notice";
+
+    const std::string main = LogIn("alice", "alice123");
+    ASSERT_NE("", main);
+    SwitchAccount(main);
+    ASSERT_NE("", OpenLogin(1));
+    const auto quiet = [](const Screenshot& shot) {
+        return RightmostText(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) == kStatusLeft;
+    };
+    EXPECT_TRUE(quiet(Shoot(kHallTitle, "login-after-set-aside", quiet))) << "the notice came again";
+    EXPECT_TRUE(fs::exists(m_product.Root() / (std::string(kUserInfo) + ".bad")));
     kill(hall->pid(), SIGKILL);
     hall->wait();
 }

@@ -319,7 +319,7 @@ TEST_F(DeviceTest, ADamagedEntryIsRefusedOnceAndLoggedAtTheCostOfItsRealBytes) {
     }
 }
 
-// Well-formed entries that inflate past the bound of an entry (4 MiB, far above the largest picture
+// Well-formed entries that inflate past the bound of an entry (256 KiB, twice the largest picture
 // shipped): one that says so is refused by what it declares, before any of it is inflated; one
 // that declares less is inflated no further than it declares. Each is refused once, with one line
 // naming the pack and the entry, and the entries around it load.
@@ -343,6 +343,55 @@ TEST_F(DeviceTest, AnEntryThatInflatesPastTheBoundIsRefusedOnceWithoutInflatingI
         ASSERT_TRUE(WriteDeflatedPack(
             path, {{"Btn\\a.png", FlatPng(40, 30, 0xFF00FF00)}, {"Btn\\c.png", FlatPng(20, 10, 0xFF0000FF)}}, {huge}));
         EXPECT_LT(RefusedOnceAmongSound(path), c.mostGrowth);
+    }
+}
+
+// What a whole pack inflates is bounded too (4 MiB), not only each entry: a room asks for every
+// picture of its packs before its window opens. Entries at the old bound of an entry (4 MiB each,
+// as many as Btn.pk holds) are refused by what they declare; entries within the bound of an entry
+// are read until the pack's is spent, and refused after, each once with a line naming it. Either
+// way the pack is named as damaged, and its sound entries within the bound load.
+TEST_F(DeviceTest, APackInflatesNoMoreThanItsBoundAsAWhole) {
+    constexpr uint64_t kKiB = 1 << 10;
+    struct Case {
+        const char* what;
+        int entries;
+        uint64_t each;
+        int read;  // entries read whole, the rest refused
+        long long mostGrowth;
+    } cases[] = {
+        {"349 entries of 4 MiB", 349, 4096 * kKiB, 0, 4 << 20},
+        {"40 entries of 200 KiB", 40, 200 * kKiB, 20, 8 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DeflatedEntry> entries;
+        for (int i = 0; i < c.entries; ++i)
+            entries.push_back(DeflatedZeros("Btn\\" + std::to_string(i) + ".png", c.each));
+        const std::string path = dir.Narrow() + "Btn.pk";
+        std::filesystem::remove(path);
+        ASSERT_TRUE(WriteDeflatedPack(path, {{"Btn\\sound.png", FlatPng(20, 10, 0xFF0000FF)}}, entries));
+        Kite2DDevice fresh;
+        ASSERT_EQ(1, fresh.System_Initialize(nullptr, 50, 50));
+        const std::wstring widePath(path.begin(), path.end());
+        ASSERT_EQ(1, fresh.Resource_LoadZIP(widePath.c_str()));
+        EXPECT_EQ(std::vector<std::wstring>{widePath}, fresh.Resource_Damaged());
+        picturetest::RefusalLines log;
+        const long long growth = picturetest::PeakGrowth([&] {
+            for (int round = 0; round < 2; ++round)
+                for (int i = 0; i < c.entries; ++i) {
+                    const std::wstring name = L"Btn\\" + std::to_wstring(i) + L".png";
+                    EXPECT_EQ(nullptr, fresh.Texture_Load(name.c_str()));
+                }
+        });
+        EXPECT_LT(growth, c.mostGrowth);
+        int refused = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("pack entry refused (" + path + ": Btn\\") == 0) ++refused;
+        EXPECT_EQ(c.entries - c.read, refused);
+        HTEXTURE sound = fresh.Texture_Load(L"Btn\\sound.png");
+        EXPECT_NE(nullptr, sound);
+        if (sound) fresh.Texture_Release(sound);
     }
 }
 

@@ -1,17 +1,22 @@
 // The camera side of publishing: the camera list and the capture thread, with FFmpeg's
 // generated test picture standing in for a camera.
 #include <gtest/gtest.h>
+#include <linux/videodev2.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "MString.h"
+#include "TempFolder.h"
 #include "VCameraCaptureThread.h"
 #include "VDeviceLists.h"
 #include "VTickSource.h"
@@ -65,13 +70,76 @@ size_t videoNodes() {
 }
 
 TEST(CameraListTest, ListsTheVideoDevicesOnly) {
-    EXPECT_EQ(BuildCameraList().size(), videoNodes());
+    EXPECT_LE(BuildCameraList().size(), videoNodes());
     Vidlink_Impl impl(nullptr);
     char name[Vidlink_Impl::kNameBufferSize];
     std::memset(name, 'k', sizeof name);
     for (int index : {-1, int(videoNodes()), int(videoNodes()) + 1})
         EXPECT_EQ(impl.GetCAMList(index, name), 0) << index;
     EXPECT_EQ(name[0], 'k') << "the buffer is left alone";
+}
+
+// Video nodes as the kernel shows them, in a folder of the test's own: a "videoN/name" file per
+// node in the class folder, a device file per node, and what VIDIOC_QUERYCAP answers for each.
+class FakeVideoNodes {
+public:
+    void add(const std::string& node, const std::string& name, std::optional<VVideoNodeCaps> caps) {
+        std::filesystem::create_directories(m_dir.Path() / "class" / node);
+        std::ofstream(m_dir.Path() / "class" / node / "name") << name << "\n";
+        std::filesystem::create_directories(m_dir.Path() / "dev");
+        std::ofstream(m_dir.Path() / "dev" / node);
+        if (caps) m_caps[(m_dir.Path() / "dev" / node).string()] = *caps;
+    }
+    VVideoNodeSource source() const {
+        return {(m_dir.Path() / "class").string(), (m_dir.Path() / "dev").string(),
+                [this](const std::string& path, VVideoNodeCaps* caps) {
+                    auto found = m_caps.find(path);
+                    if (found == m_caps.end()) return false;
+                    *caps = found->second;
+                    return true;
+                }};
+    }
+
+private:
+    TempFolder m_dir;
+    std::map<std::string, VVideoNodeCaps> m_caps;
+};
+
+// Only nodes that capture pictures are cameras. A webcam's metadata node bears the camera's name
+// (listed, the camera was offered twice); a codec's converter node, an output node or a node that
+// does not answer would be offered under a name of their own and fail when chosen. Drivers that
+// give no capabilities per node are taken by the device's.
+TEST(CameraListTest, OnlyNodesThatCaptureVideoAreListed) {
+    constexpr uint32_t kPerNode = V4L2_CAP_DEVICE_CAPS;
+    constexpr uint32_t kWebcam = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING | kPerNode;
+    struct Case {
+        std::string node, name;
+        std::optional<VVideoNodeCaps> caps;
+        bool listed;
+    } cases[] = {
+        {"video0", "Integrated Camera", VVideoNodeCaps{kWebcam, V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING}, true},
+        {"video1", "Integrated Camera", VVideoNodeCaps{kWebcam, V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING}, false},
+        {"video2", "Old Capture Card", VVideoNodeCaps{V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_READWRITE, 0}, true},
+        {"video3", "codec-decoder",
+         VVideoNodeCaps{V4L2_CAP_VIDEO_M2M_MPLANE | kPerNode, V4L2_CAP_VIDEO_M2M_MPLANE | V4L2_CAP_STREAMING}, false},
+        {"video4", "codec-scaler", VVideoNodeCaps{V4L2_CAP_VIDEO_M2M | kPerNode, V4L2_CAP_VIDEO_M2M}, false},
+        {"video5", "Loop Output", VVideoNodeCaps{V4L2_CAP_VIDEO_OUTPUT | kPerNode, V4L2_CAP_VIDEO_OUTPUT}, false},
+        {"video6", "Old Converter", VVideoNodeCaps{V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_M2M, 0}, false},
+        {"video7", "Gone Camera", std::nullopt, false},
+        {"video10", "USB Camera", VVideoNodeCaps{kWebcam, V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING}, true},
+        {"video11", "USB Camera", VVideoNodeCaps{kWebcam, V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING}, false},
+    };
+    FakeVideoNodes nodes;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        nodes.add(c.node, c.name, c.caps);
+        if (c.listed) expected.push_back(c.node + " " + c.name);
+    }
+    std::vector<std::string> listed;
+    for (const VCameraInfo& camera : BuildCameraList(nodes.source()))
+        listed.push_back(std::filesystem::path(camera.devicePath.bytes()).filename().string() + " " +
+                         camera.name.bytes());
+    EXPECT_EQ(listed, expected);
 }
 
 // The development setting puts the generated picture last in the list, by the name it opens with;

@@ -20,8 +20,15 @@ using Bytes = std::vector<uint8_t>;
 
 // The record for an SPS and a PPS (each without start code): version 1, profile, compatibility,
 // level, four-byte lengths, one SPS, one PPS.
-Bytes record(const Bytes& sps, const Bytes& pps) {
-    Bytes out = {1, sps[1], sps[2], sps[3], 0xFF, 0xE1, uint8_t(sps.size() >> 8), uint8_t(sps.size())};
+Bytes record(const Bytes& sps, const Bytes& pps, int lengthSize = 4) {
+    Bytes out = {1,
+                 sps[1],
+                 sps[2],
+                 sps[3],
+                 uint8_t(0xFC | (lengthSize - 1)),
+                 0xE1,
+                 uint8_t(sps.size() >> 8),
+                 uint8_t(sps.size())};
     out.insert(out.end(), sps.begin(), sps.end());
     out.insert(out.end(), {1, uint8_t(pps.size() >> 8), uint8_t(pps.size())});
     out.insert(out.end(), pps.begin(), pps.end());
@@ -167,11 +174,26 @@ void appendTag(Bytes& flv, uint8_t type, const Bytes& body) {
 struct Stream {
     Bytes bytes;
     size_t headerEnd = 0;  // just past the sequence header's body
+    size_t frameEnd = 0;   // just past the key frame's body
 };
 
+// A key frame's body: its NAL units, each behind its length in `lengthSize` bytes.
+Bytes keyFrame(const std::vector<Bytes>& units, int lengthSize = 4) {
+    Bytes body = {0x17, 1, 0, 0, 0};
+    for (const Bytes& unit : units) {
+        for (int i = lengthSize - 1; i >= 0; --i) body.push_back(uint8_t(unit.size() >> (8 * i)));
+        body.insert(body.end(), unit.begin(), unit.end());
+    }
+    return body;
+}
+
 // What an RTMP client reads: the file header, the metadata, the sound's and the pictures' sequence
-// headers, then a key frame and more sound.
-Stream flvStream(const Bytes& avcc) {
+// headers, then a key frame (5,000 bytes of one slice unless given) and more sound.
+Stream flvStream(const Bytes& avcc, Bytes frame = {}) {
+    if (frame.empty()) {
+        frame = {0x17, 1, 0, 0, 0};
+        frame.resize(5000, 0x55);
+    }
     Stream stream;
     stream.bytes = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
     appendTag(stream.bytes, 18, Bytes(40, 0x02));
@@ -180,9 +202,8 @@ Stream flvStream(const Bytes& avcc) {
     header.insert(header.end(), avcc.begin(), avcc.end());
     appendTag(stream.bytes, 9, header);
     stream.headerEnd = stream.bytes.size() - 4;
-    Bytes keyFrame = {0x17, 1, 0, 0, 0};
-    keyFrame.resize(5000, 0x55);
-    appendTag(stream.bytes, 9, keyFrame);
+    appendTag(stream.bytes, 9, frame);
+    stream.frameEnd = stream.bytes.size() - 4;
     appendTag(stream.bytes, 8, {0xAF, 1, 0x21, 0x00});
     return stream;
 }
@@ -231,7 +252,7 @@ TEST(FlvSizeWatchTest, AStreamIsRefusedAtItsSequenceHeaderOnlyWhenItsPicturesAre
 }
 
 // A sequence header that cannot be read is refused (the decoder could not start from it either),
-// also one too long to be a real one; other codecs' pictures pass unread.
+// also one too long to be a real one; other codecs' pictures within the bound pass.
 TEST(FlvSizeWatchTest, AnUnreadableSequenceHeaderIsRefusedAndOtherCodecsPass) {
     Bytes unreadable = record(handMadeSps(40, 30), {0x68, 0xCE, 0x38, 0x80});
     unreadable[0] = 9;
@@ -251,6 +272,168 @@ TEST(FlvSizeWatchTest, AnUnreadableSequenceHeaderIsRefusedAndOtherCodecsPass) {
     }
     VFlvSizeWatch watch;
     EXPECT_TRUE(watch.feed(vp6.bytes.data(), vp6.bytes.size()));
+}
+
+// A sequence header may declare small pictures while the key frames carry parameter sets of their
+// own for large ones, which the decoder takes: every parameter set of a frame is read, behind
+// whatever units come first and whatever the length size the sequence header gave, and a stream
+// is refused in the frame that declares too large a picture (never later: that frame is not
+// handed on), or a parameter set that cannot be read.
+TEST(FlvSizeWatchTest, AParameterSetInAKeyFrameIsReadAsTheSequenceHeaderIs) {
+    const Bytes pps = {0x68, 0xCE, 0x38, 0x80};
+    const Bytes sei = {0x06, 0x05, 0x01, 0x00, 0x80};
+    const Bytes slice = Bytes(3000, 0x65);
+    struct Case {
+        const char* name;
+        std::vector<Bytes> units;
+        int lengthSize;
+        bool refused;
+        int width, height;
+    } cases[] = {
+        {"8K behind an SEI", {sei, handMadeSps(480, 270), pps, slice}, 4, true, 7680, 4320},
+        {"16000 x 8000, two-byte lengths", {handMadeSps(1000, 500), pps, slice}, 2, true, 16000, 8000},
+        {"second of two", {handMadeSps(40, 30), handMadeSps(121, 68, 0, 4), pps, slice}, 4, true, 1936, 1080},
+        {"unreadable", {{0x67, 0x42}, pps, slice}, 4, true, 0, 0},
+        {"cut short by the tag's end", {handMadeSps(40, 30)}, 4, true, 0, 0},
+        {"full HD", {sei, handMadeSps(120, 68, 0, 4), pps, slice}, 4, false, 0, 0},
+        {"same as declared, one-byte lengths", {handMadeSps(40, 30), pps, Bytes(200, 0x65)}, 1, false, 0, 0},
+        {"none", {sei, slice}, 4, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes frame = keyFrame(c.units, c.lengthSize);
+        if (std::string(c.name) == "cut short by the tag's end") frame.resize(frame.size() - 3);
+        const Stream stream = flvStream(record(handMadeSps(40, 30), pps, c.lengthSize), frame);
+        for (const size_t piece : {size_t(1), size_t(7), size_t(4096), stream.bytes.size()}) {
+            VFlvSizeWatch watch;
+            const size_t at = refusedAt(watch, stream.bytes, piece);
+            EXPECT_EQ(watch.refused(), c.refused) << piece;
+            if (!c.refused) {
+                EXPECT_EQ(at, stream.bytes.size()) << piece;
+                continue;
+            }
+            const size_t handedOn = at - std::min(piece, at);
+            EXPECT_GT(at, stream.headerEnd) << piece;
+            EXPECT_LT(handedOn, stream.frameEnd) << piece;
+            EXPECT_EQ(watch.declaredWidth(), c.width);
+            EXPECT_EQ(watch.declaredHeight(), c.height);
+        }
+    }
+}
+
+// A Sorenson H.263 picture header: start code, version 0, picture number, the size code and, for
+// codes 0 and 1, the sides in 8 or 16 bits.
+Bytes sorensonFrame(uint32_t sizeCode, uint32_t width = 0, uint32_t height = 0, uint32_t startCode = 1) {
+    std::vector<bool> bits;
+    const auto put = [&](uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+    };
+    put(startCode, 17);
+    put(0, 5);
+    put(7, 8);
+    put(sizeCode, 3);
+    if (sizeCode <= 1) {
+        put(width, sizeCode == 0 ? 8 : 16);
+        put(height, sizeCode == 0 ? 8 : 16);
+    }
+    while (bits.size() % 8) bits.push_back(false);
+    Bytes body = {0x12};  // a key frame of codec 2
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t b = 0; b < 8; ++b) byte = uint8_t(byte << 1 | bits[i + b]);
+        body.push_back(byte);
+    }
+    body.resize(body.size() + 2000, 0x33);
+    return body;
+}
+
+// A screen video picture: its block size and 12-bit sides.
+Bytes screenFrame(uint8_t codec, int width, int height) {
+    Bytes body = {uint8_t(0x10 | codec), uint8_t(0x30 | width >> 8), uint8_t(width), uint8_t(0x30 | height >> 8),
+                  uint8_t(height)};
+    body.resize(body.size() + 2000, 0x33);
+    return body;
+}
+
+// A VP6 frame behind its crop byte (and, with alpha, the alpha's offset): a key frame gives its size
+// in macroblock rows and columns, with the coefficients' offset before them when it has one.
+Bytes vp6Frame(bool alpha, int rows, int cols, bool keyFrame = true, bool coefficientOffset = false) {
+    Bytes body = {uint8_t(alpha ? 0x15 : 0x14), 0};
+    if (alpha) body.insert(body.end(), {0, 0x10, 0});
+    body.push_back(uint8_t((keyFrame ? 0 : 0x80) | 20 << 1 | (coefficientOffset ? 1 : 0)));
+    if (keyFrame) {
+        body.push_back(uint8_t(6 << 3 | 0x06));  // version, filter header
+        if (coefficientOffset) body.insert(body.end(), {0x01, 0x00});
+        body.insert(body.end(), {uint8_t(rows), uint8_t(cols), uint8_t(rows), uint8_t(cols)});
+    }
+    body.resize(body.size() + 2000, 0x33);
+    return body;
+}
+
+// Every picture of the older codecs carries its size in its header (VP6 in its key frames): a
+// stream is refused at the first beyond the bound, before that picture is handed on. What gives no
+// size the decoder refuses itself, or shows at the last key frame's size.
+TEST(FlvSizeWatchTest, APictureHeaderIsRefusedByTheSizeItGives) {
+    struct Case {
+        const char* name;
+        Bytes frame;
+        bool refused;
+        int width, height;
+    } cases[] = {
+        {"Sorenson 8K", sorensonFrame(1, 7680, 4320), true, 7680, 4320},
+        {"Sorenson widest", sorensonFrame(1, 65535, 65535), true, 65535, 65535},
+        {"Sorenson just past full HD", sorensonFrame(1, 1921, 1088), true, 1921, 1088},
+        {"Sorenson full HD", sorensonFrame(1, 1920, 1088), false, 0, 0},
+        {"Sorenson eight-bit sides", sorensonFrame(0, 255, 255), false, 0, 0},
+        {"Sorenson CIF", sorensonFrame(2), false, 0, 0},
+        {"Sorenson without start code", sorensonFrame(1, 7680, 4320, 3), false, 0, 0},
+        {"screen video 4095 x 4095", screenFrame(3, 4095, 4095), true, 4095, 4095},
+        {"screen video 2 of 2048 x 1088", screenFrame(6, 2048, 1088), true, 2048, 1088},
+        {"screen video 1024 x 768", screenFrame(3, 1024, 768), false, 0, 0},
+        {"VP6 4080 x 4080", vp6Frame(false, 255, 255), true, 4080, 4080},
+        {"VP6 with a coefficient offset", vp6Frame(false, 100, 200, true, true), true, 3200, 1600},
+        {"VP6 with alpha", vp6Frame(true, 136, 240), true, 3840, 2176},
+        {"VP6 640 x 480", vp6Frame(false, 30, 40), false, 0, 0},
+        {"VP6 between key frames", vp6Frame(false, 255, 255, false), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = {'F', 'L', 'V', 1, 1, 0, 0, 0, 9, 0, 0, 0, 0};
+        appendTag(bytes, 9, sorensonFrame(6));
+        const size_t frameStart = bytes.size();
+        appendTag(bytes, 9, c.frame);
+        const size_t frameEnd = bytes.size() - 4;
+        for (const size_t piece : {size_t(1), size_t(5), bytes.size()}) {
+            VFlvSizeWatch watch;
+            const size_t at = refusedAt(watch, bytes, piece);
+            EXPECT_EQ(watch.refused(), c.refused) << piece;
+            if (!c.refused) continue;
+            EXPECT_GT(at, frameStart) << piece;
+            EXPECT_LT(at - std::min(piece, at), frameEnd) << piece;
+            EXPECT_EQ(watch.declaredWidth(), c.width);
+            EXPECT_EQ(watch.declaredHeight(), c.height);
+        }
+    }
+}
+
+// Of a record's parameter sets the largest picture counts, whichever comes first.
+TEST(AvcRecordTest, EveryParameterSetOfTheRecordIsRead) {
+    const Bytes small = handMadeSps(40, 30), large = handMadeSps(480, 270);
+    for (const bool largeFirst : {false, true}) {
+        Bytes avcc = record(largeFirst ? large : small, {0x68, 0xCE, 0x38, 0x80});
+        const Bytes& second = largeFirst ? small : large;
+        // A second parameter set goes after the first, before the picture parameter sets.
+        const size_t firstEnd = 8 + (largeFirst ? large : small).size();
+        avcc[5] = 0xE2;
+        Bytes withSecond(avcc.begin(), avcc.begin() + long(firstEnd));
+        withSecond.insert(withSecond.end(), {uint8_t(second.size() >> 8), uint8_t(second.size())});
+        withSecond.insert(withSecond.end(), second.begin(), second.end());
+        withSecond.insert(withSecond.end(), avcc.begin() + long(firstEnd), avcc.end());
+        int width = 0, height = 0;
+        ASSERT_TRUE(VAvcRecord::pictureSize(withSecond.data(), withSecond.size(), &width, &height));
+        EXPECT_EQ(width, 7680);
+        EXPECT_EQ(height, 4320);
+    }
 }
 
 }  // namespace

@@ -281,16 +281,20 @@ std::vector<std::string> Publisher::encoding(int width, int height, int seconds,
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
     if (live) argv.push_back("-re");
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    argv.insert(argv.end(), {"-f", "lavfi", "-i",
-                             m_stillRate > 0 ? "color=c=gray:s=" + size + ":r=" + std::to_string(m_stillRate)
-                                             : countingPictures(width, height)});
-    if (withAudio)
+    if (!m_soundOnly)
+        argv.insert(argv.end(), {"-f", "lavfi", "-i",
+                                 m_stillRate > 0 ? "color=c=gray:s=" + size + ":r=" + std::to_string(m_stillRate)
+                                                 : countingPictures(width, height)});
+    if (withAudio || m_soundOnly)
         argv.insert(argv.end(),
                     {"-f", "lavfi", "-i", m_beeps ? beepingTone() : "sine=frequency=440:sample_rate=44100"});
-    argv.insert(argv.end(), {"-t", std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune",
-                             "zerolatency", "-g", std::to_string(keyFrameInterval), "-keyint_min",
-                             std::to_string(keyFrameInterval), "-pix_fmt", "yuv420p"});
-    if (withAudio) argv.insert(argv.end(), {"-c:a", "aac", "-ac", std::to_string(m_channels), "-b:a", "96k"});
+    argv.insert(argv.end(), {"-t", std::to_string(seconds)});
+    if (!m_soundOnly)
+        argv.insert(argv.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g",
+                                 std::to_string(keyFrameInterval), "-keyint_min", std::to_string(keyFrameInterval),
+                                 "-pix_fmt", "yuv420p"});
+    if (withAudio || m_soundOnly)
+        argv.insert(argv.end(), {"-c:a", "aac", "-ac", std::to_string(m_channels), "-b:a", "96k"});
     return argv;
 }
 

@@ -106,6 +106,10 @@ public:
     void setChannels(int channels) { m_channels = channels; }
     // A prepared file is sent over and over, for as long as the publisher runs.
     void setLooped(bool looped) { m_looped = looped; }
+    // Sound alone, as an anchor without a camera publishes: start() leaves the pictures out.
+    void setSoundOnly(bool soundOnly) { m_soundOnly = soundOnly; }
+    // start() sends this FLV file, made by the caller, in place of what prepare() makes.
+    void setPrepared(const std::filesystem::path& file) { m_prepared = file; }
     // A key frame every `keyFrameInterval` frames (25 frames a second).
     bool start(const std::string& url, int width, int height, int seconds, bool withAudio = true,
                int keyFrameInterval = 25);
@@ -132,6 +136,7 @@ private:
     int m_stillRate = 0;
     int m_channels = 2;
     bool m_looped = false;
+    bool m_soundOnly = false;
 };
 
 // A TCP listener on loopback that takes connections and says nothing of its own accord.

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -27,6 +28,9 @@ namespace {
 
 // Generous bounds that only turn a hang into a failure; nothing here measures time.
 constexpr auto kPatience = std::chrono::seconds(20);
+// A publisher of pictures beyond full HD takes a while to start sending on a loaded machine;
+// meanwhile the player's attempts fail and come at growing pauses.
+constexpr auto kHugeStreamPatience = std::chrono::seconds(60);
 
 struct Frame {
     int width;
@@ -60,21 +64,22 @@ public:
     }
 
     // Waits until the frames seen so far satisfy `done`; false when that never happens.
-    bool waitFor(const std::function<bool(const std::vector<Frame>&)>& done) {
+    bool waitFor(const std::function<bool(const std::vector<Frame>&)>& done,
+                 std::chrono::seconds patience = kPatience) {
         std::unique_lock<std::mutex> guard(m_mutex);
-        return m_changed.wait_for(guard, kPatience, [&] { return done(m_frames); });
+        return m_changed.wait_for(guard, patience, [&] { return done(m_frames); });
     }
-    bool waitForFrames(size_t count) {
-        return waitFor([count](const std::vector<Frame>& f) { return f.size() >= count; });
+    bool waitForFrames(size_t count, std::chrono::seconds patience = kPatience) {
+        return waitFor([count](const std::vector<Frame>& f) { return f.size() >= count; }, patience);
     }
     std::vector<Frame> frames() {
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_frames;
     }
-    // Waits for the first report without a picture.
-    bool waitForReport() {
+    // Waits for the first report without a picture, or for that many.
+    bool waitForReport(size_t count = 1, std::chrono::seconds patience = kPatience) {
         std::unique_lock<std::mutex> guard(m_mutex);
-        return m_changed.wait_for(guard, kPatience, [&] { return !m_reports.empty(); });
+        return m_changed.wait_for(guard, patience, [&] { return m_reports.size() >= count; });
     }
     struct Report {
         int width, height, status;
@@ -168,20 +173,20 @@ TEST_F(PlaybackTest, PicturesBeyondFullHdAreRefusedAndLogged) {
     for (const Case& c : cases) {
         const std::string stream = "size" + std::to_string(c.width) + "x" + std::to_string(c.height);
         SCOPED_TRACE(stream);
+        // Encoded beforehand: a live encoder of these sizes falls far behind on a loaded machine.
         Publisher publisher;
+        publisher.setStill(25);
+        ASSERT_TRUE(publisher.prepare(c.width, c.height, 20, false));
         ASSERT_TRUE(publisher.start(m_rtmp.url(stream), c.width, c.height, 20, false));
         RecordingClient client;
         EXPECT_EQ(client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
         const std::string refusal = "stream refused: " + m_rtmp.url(stream) + " pictures of " +
                                     std::to_string(c.width) + "x" + std::to_string(c.height);
         if (c.plays) {
-            EXPECT_TRUE(client.waitForFrames(3));
+            EXPECT_TRUE(client.waitForFrames(3, kHugeStreamPatience));
         } else {
-            // The log is the only witness of the refusal; it is read again until the line shows.
-            const auto limit = std::chrono::steady_clock::now() + kPatience;
-            while (readLogAscii("Vidlink.log").find(refusal) == std::string::npos &&
-                   std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The owner is told of the refusal, after its log line.
+            EXPECT_TRUE(client.waitForReport(1, kHugeStreamPatience));
             EXPECT_TRUE(client.frames().empty());
         }
         client.VRecvStop();
@@ -219,7 +224,7 @@ TEST_F(PlaybackTest, AnOversizedStreamIsRefusedAtItsDeclaredSizeAndReported) {
     ASSERT_TRUE(resetPeakMemory());
     const long before = statusKiB("VmRSS");
     EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("huge").c_str()), 1);
-    ASSERT_TRUE(m_client.waitForReport());
+    ASSERT_TRUE(m_client.waitForReport(1, kHugeStreamPatience));
     const long growth = statusKiB("VmHWM") - before;
     std::cout << "peak memory growth while refusing an 8K stream: " << growth << " KiB\n";
     EXPECT_LT(growth, kMostGrowthKiB);
@@ -231,6 +236,140 @@ TEST_F(PlaybackTest, AnOversizedStreamIsRefusedAtItsDeclaredSizeAndReported) {
     EXPECT_TRUE(m_client.frames().empty());
     const std::string log = readLogAscii("Vidlink.log");
     EXPECT_NE(log.find("stream refused: " + m_rtmp.url("huge") + " pictures of 7680x4320"), std::string::npos) << log;
+}
+
+// An FLV file's tags, in order.
+struct FlvTag {
+    uint8_t type;
+    uint32_t time;
+    std::string body;
+};
+
+std::vector<FlvTag> flvTags(const std::string& file) {
+    std::vector<FlvTag> tags;
+    const auto byte = [&](size_t at) { return uint32_t(uint8_t(file[at])); };
+    for (size_t at = 13; at + 11 <= file.size();) {
+        const size_t size = byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (at + 11 + size > file.size()) break;
+        tags.push_back({uint8_t(byte(at)), byte(at + 4) << 16 | byte(at + 5) << 8 | byte(at + 6) | byte(at + 7) << 24,
+                        file.substr(at + 11, size)});
+        at += 11 + size + 4;
+    }
+    return tags;
+}
+
+bool writeFlv(const std::filesystem::path& path, const std::vector<FlvTag>& tags) {
+    std::string file("FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00", 13);
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) file.push_back(char(value >> (8 * i)));
+    };
+    for (const FlvTag& tag : tags) {
+        file.push_back(char(tag.type));
+        put(uint32_t(tag.body.size()), 3);
+        put(tag.time & 0xFFFFFF, 3);
+        file.push_back(char(tag.time >> 24));
+        put(0, 3);
+        file += tag.body;
+        put(uint32_t(tag.body.size() + 11), 4);
+    }
+    std::ofstream out(path, std::ios::binary);
+    return bool(out << file);
+}
+
+// The NAL units of an H.264 stream in Annex B, start codes left out.
+std::vector<std::string> annexBUnits(const std::string& stream) {
+    std::vector<std::string> units;
+    size_t start = std::string::npos;
+    for (size_t at = 0; at + 3 <= stream.size(); ++at) {
+        if (stream.compare(at, 3, std::string("\0\0\1", 3)) != 0) continue;
+        if (start != std::string::npos) units.push_back(stream.substr(start, at - start));
+        start = at + 3;
+        at += 2;
+    }
+    if (start != std::string::npos) units.push_back(stream.substr(start));
+    for (std::string& unit : units) {  // the zero of a four-byte start code belongs to none
+        while (!unit.empty() && unit.back() == 0) unit.pop_back();
+    }
+    return units;
+}
+
+std::vector<std::string> grey(const std::string& size, const std::string& rate) {
+    return {"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=gray:s=" + size + ":r=" + rate};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A stream that lies about its size: its sequence header declares 160 x 120 pictures, but each of
+// its key frames (ten a second) carries parameter sets of its own, of 7680 x 4320, and a picture
+// of that size.
+bool makeLyingStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    const std::string small = (dir / "small.flv").string(), large = (dir / "large.h264").string();
+    const std::vector<std::string> x264 = {"-frames:v", "1",        "-c:v",    "libx264", "-preset",
+                                           "ultrafast", "-pix_fmt", "yuv420p", "-y"};
+    if (runToEnd(grey("160x120", "25") + x264 + std::vector<std::string>{"-f", "flv", small}, dir / "small.out") != 0 ||
+        runToEnd(grey("7680x4320", "1") + x264 + std::vector<std::string>{"-f", "h264", large}, dir / "large.out") != 0)
+        return false;
+    std::vector<FlvTag> tags;
+    for (const FlvTag& tag : flvTags(readFile(small))) {
+        if (tag.type == 9 && tag.body.size() > 5 && tag.body[1] == 0) tags.push_back({9, 0, tag.body});
+    }
+    std::string keyFrame("\x17\x01\x00\x00\x00", 5);
+    for (const std::string& unit : annexBUnits(readFile(large))) {
+        for (int i = 3; i >= 0; --i) keyFrame.push_back(char(unit.size() >> (8 * i)));
+        keyFrame += unit;
+    }
+    if (tags.size() != 1 || keyFrame.size() < 1000) return false;
+    for (uint32_t time = 0; time < 1000; time += 100) tags.push_back({9, time, keyFrame});
+    return writeFlv(file, tags);
+}
+
+// Sorenson H.263 pictures of 7680 x 4320, one a second; each says its size in its own header.
+bool makeSorensonStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    return runToEnd(grey("7680x4320", "1") +
+                        std::vector<std::string>{"-t", "2", "-c:v", "flv1", "-y", "-f", "flv", file.string()},
+                    dir / "sorenson.out") == 0;
+}
+
+// Streams that declare small pictures, or none, and carry huge ones are refused in the tag that
+// carries one, before any decoder (the look at the streams before playing included) has it: the
+// player's memory grows by a few MB over several attempts, where each attempt made 8K pictures
+// (some 145 MB for the lying stream, 45 MB for Sorenson's). Each attempt is reported and logged.
+TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
+    constexpr long kMostGrowthKiB = 24 * 1024;
+    constexpr size_t kAttempts = 3;
+    struct Case {
+        const char* stream;
+        bool (*make)(const std::filesystem::path&, const std::filesystem::path&);
+    } cases[] = {{"lying", makeLyingStream}, {"sorenson", makeSorensonStream}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stream);
+        TempFolder dir;
+        const std::filesystem::path file = dir.Path() / "stream.flv";
+        ASSERT_TRUE(c.make(file, dir.Path()));
+        Publisher publisher;
+        publisher.setPrepared(file);
+        publisher.setLooped(true);
+        const std::string url = m_rtmp.url(c.stream);
+        ASSERT_TRUE(publisher.start(url, 0, 0, 0, false));
+        RecordingClient client;
+        ASSERT_TRUE(resetPeakMemory());
+        const long before = statusKiB("VmRSS");
+        for (size_t attempt = 1; attempt <= kAttempts; ++attempt) {
+            EXPECT_EQ(client.VRecvStart(url.c_str()), 1);
+            ASSERT_TRUE(client.waitForReport(attempt, kHugeStreamPatience)) << attempt;
+            client.VRecvStop();
+        }
+        const long peak = statusKiB("VmHWM") - before;
+        std::cout << c.stream << ": peak memory growth over " << kAttempts << " refusals: " << peak << " KiB\n";
+        EXPECT_LT(peak, kMostGrowthKiB);
+        for (const auto& report : client.reports()) EXPECT_EQ(report.status, VIDLINK_STREAM_REFUSED);
+        EXPECT_TRUE(client.frames().empty());
+        const std::string log = readLogAscii("Vidlink.log");
+        EXPECT_NE(log.find("stream refused: " + url + " pictures of 7680x4320"), std::string::npos) << log;
+    }
 }
 
 // A picture within the bound's pixels plays whatever its shape: 16384 x 126, beyond any side limit
@@ -444,6 +583,41 @@ TEST_F(PlaybackTest, SixChannelSoundIsMixedDownBesideThePictures) {
     ASSERT_TRUE(m_client.waitForFrames(5));
     EXPECT_EQ(settledPeaks(monitor, [](int peak) { return peak > 1000; }).size(), 4u);
     EXPECT_TRUE(m_client.reports().empty());
+}
+
+// An anchor without a camera publishes sound alone: it is heard, and the owner is told, with a
+// report without pixels, that the stream has no picture (rather than waiting for one until the
+// server is said not to answer).
+TEST_F(PlaybackTest, SoundAloneIsHeardAndSaidToHaveNoPicture) {
+    Publisher soundOnly;
+    soundOnly.setSoundOnly(true);
+    ASSERT_TRUE(soundOnly.start(m_rtmp.url("radio"), 0, 0, 60));
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.start());
+    m_client.SetVolume(100);  // the volume is the process's: another test may have turned it down
+    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("radio").c_str()), 1);
+    ASSERT_TRUE(m_client.waitForReport());
+    const auto report = m_client.reports().front();
+    EXPECT_EQ(report.width, 0);
+    EXPECT_EQ(report.height, 0);
+    EXPECT_EQ(report.status, VIDLINK_STREAM_NO_PICTURE);
+    EXPECT_EQ(settledPeaks(monitor, [](int peak) { return peak > 1000; }).size(), 4u) << "the tone is not heard";
+    EXPECT_TRUE(m_client.frames().empty());
+}
+
+// An anchor who went live without a camera publishes again with one: the pictures that come on
+// the stream being played are shown, with no new start by the owner.
+TEST_F(PlaybackTest, PicturesThatJoinAStreamOfSoundAloneAreShown) {
+    const std::string url = m_rtmp.url("camera-later");
+    auto soundOnly = std::make_unique<Publisher>();
+    soundOnly->setSoundOnly(true);
+    ASSERT_TRUE(soundOnly->start(url, 0, 0, 60));
+    EXPECT_EQ(m_client.VRecvStart(url.c_str()), 1);
+    ASSERT_TRUE(m_client.waitForReport());
+    soundOnly.reset();  // its connection closes as the process ends
+    Publisher withCamera;
+    ASSERT_TRUE(withCamera.start(url, 160, 120, 60));
+    EXPECT_TRUE(m_client.waitForFrames(5));
 }
 
 TEST_F(PlaybackTest, StatusWordOfTheLastPublicationTravelsWithPlayedFrames) {

@@ -49,6 +49,47 @@ TEST_F(Dialog, AttachingTakesTheCaptionAndFrameBitsOff) {
     EXPECT_EQ(m_skin.GetMemDC(), nullptr);
 }
 
+// A window made without a taskbar button keeps none once framed, and a thin border without a
+// caption stays and is drawn; everything else ends as any framed window does.
+TEST_F(Dialog, AToolWindowStaysOneAndAThinBorderStaysDrawn) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        DWORD framedStyle;
+        LONG_PTR framedExStyle;
+    } const cases[] = {
+        {"pop-up tool window", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW,
+         WS_POPUP | WS_VISIBLE | WS_SYSMENU, WS_EX_STATICEDGE | WS_EX_TOOLWINDOW},
+        {"thin-bordered tool window", WS_POPUP | WS_VISIBLE | WS_BORDER | WS_SYSMENU, WS_EX_TOOLWINDOW,
+         WS_POPUP | WS_VISIBLE | WS_BORDER | WS_SYSMENU, WS_EX_STATICEDGE | WS_EX_TOOLWINDOW},
+        {"tool window asking for a button", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_APPWINDOW,
+         WS_POPUP | WS_VISIBLE, 0x60000},
+        {"application window", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, WS_POPUP | WS_VISIBLE, 0x60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o;
+        o.style = c.style;
+        o.exStyle = c.exStyle;
+        o.rect = RECT{100, 100, 300, 200};
+        HWND hwnd = Make(o, Program);
+        KQSkinDialog skin;
+        skin.SetBkColor(RGB(0x37, 0x34, 0x60));
+        ASSERT_TRUE(skin.SubclassWindow(hwnd));
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), c.framedStyle);
+        EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE), c.framedExStyle);
+        UpdateWindow(hwnd);
+        const bool border = (c.framedStyle & WS_BORDER) != 0;
+        for (const POINT edge : {POINT{0, 50}, POINT{199, 50}, POINT{100, 0}, POINT{100, 99}}) {
+            EXPECT_EQ(SurfacePixel(hwnd, edge.x, edge.y) == Argb(GetSysColor(COLOR_WINDOWFRAME)), border)
+                << edge.x << "," << edge.y;
+        }
+        EXPECT_EQ(SurfacePixel(hwnd, 100, 50), Argb(RGB(0x37, 0x34, 0x60)));
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(Dialog, CaptionButtonsLieOnTheirPitchAndTheHitTestFollowsThem) {
     struct Case {
         DWORD style;

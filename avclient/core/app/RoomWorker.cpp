@@ -5,6 +5,7 @@
 #include "core/net/HallReport.h"
 #include "core/media/MediaClient.h"
 #include "core/worker/NotificationDispatch.h"
+#include "core/worker/PanelCommands.h"
 #include "core/session/PictureQueue.h"
 #include "core/session/RoomSession.h"
 #include "core/view/RootPanel.h"
@@ -57,14 +58,14 @@ int RoomWorker::ThreadWorkProc() {
             continue;
         }
         HandleBatch();
-        if (Clock::now() >= nextBeat) {
+        RoomConnection& connection = m_parts.session.Connection();
+        if (!connection.Lost() && Clock::now() >= nextBeat) {
             nextBeat = Clock::now() + m_timing.heartBeat;
             m_parts.session.HeartBeat().Room_HeartBeat();
         }
-        // A connection this side ended (a heart-beat the server left unanswered) is lost: what was
-        // queued meanwhile (a chat line written while the server hung) waits for the room to be
-        // back rather than fail on the dead connection, and the loss is reported before that.
-        if (m_parts.session.Connection().Broken()) {
+        // A lost connection (a request the server left unanswered ended it, or it failed under
+        // one) is reported before anything else is handled, and the re-entry follows.
+        if (connection.Lost()) {
             if (m_parts.queue.WaitForDisconnect() == RoomQueue::Wake::Stop) {
                 return 0;
             }
@@ -201,11 +202,17 @@ bool RoomWorker::EnterFirstTable() {
     return true;
 }
 
+// Panel commands that come after the connection was lost wait for the room to be back: a chat
+// line written while the request before it hung goes out once, on the connection that brings the
+// room back, rather than fail on the dead one.
 void RoomWorker::HandleBatch() {
     m_parts.queue.TakeAll(&m_batch);
-    for (const QueuedMessage& item : m_batch) {
+    std::vector<QueuedMessage> held;
+    for (QueuedMessage& item : m_batch) {
         if (item.update) {
             item.update(m_parts.state);
+        } else if (item.fromSocket == 0 && m_parts.session.Connection().Lost()) {
+            held.push_back(std::move(item));
         } else if (item.fromSocket == 0) {
             m_parts.commands.Dispatch(item.id, item.body);
         } else if (item.valid) {
@@ -216,6 +223,7 @@ void RoomWorker::HandleBatch() {
         ReportCoins();
     }
     m_batch.clear();
+    m_parts.queue.PutBack(std::move(held));
 }
 
 void RoomWorker::PurgeServerMessages() {
@@ -268,9 +276,20 @@ void RoomWorker::Reconnect() {
         state.disconnectError = error;
         // The retries go on behind the notice.
         if (m_failedAttempts == kAttemptsBeforeNotice) {
+            TellHeldLines();
             m_parts.panel.SetDisconnectError(error);
             m_parts.panel.ShowNetDisconnect(1);
         }
+    }
+}
+
+// Chat lines wait for the room while the client re-enters it; once the client gives up showing the
+// room, each waiting line is told unsent rather than wait, untold, for a room that may not come
+// back. A line told here is never sent.
+void RoomWorker::TellHeldLines() {
+    for (const QueuedMessage& line :
+         m_parts.queue.TakeCommands({PanelCommand::PublicChat, PanelCommand::PrivateChat})) {
+        m_parts.session.Chat().TellUnsent(line.body);
     }
 }
 

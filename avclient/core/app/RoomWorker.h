@@ -78,6 +78,7 @@ private:
     void HandleBatch();
     void ReportCoins();
     void Reconnect();
+    void TellHeldLines();
     bool ReEnter(int attempt, int* error);
     void PurgeServerMessages();
 

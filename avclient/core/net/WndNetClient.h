@@ -60,6 +60,8 @@ public:
     void CloseSocket();
     // From CloseSocket (or a send that broke off half-way) until the next NetConnect.
     bool Broken() const { return m_client.Broken(); }
+    // From a connect until the receive thread has ended the connection.
+    bool Connected() const { return m_client.Connected(); }
 
     // Ends a send-and-wait under way, and every later one, at once with kErrWaitFailed: the owner
     // is stopping. Any thread.
@@ -75,6 +77,7 @@ public:
     static int GetMacAddress(char* text, int size);
 
     void SetReplyTimeout(uint32_t milliseconds) { m_replyTimeoutMs = milliseconds; }
+    void SetConnectTimeout(uint32_t milliseconds) { m_client.SetConnectTimeout(milliseconds); }
 
     // Answers every send-and-wait in place of the server, for feeding the room's reply handlers
     // bodies that did not come from one: true with the reply, or false for a lost exchange

@@ -41,6 +41,12 @@ std::wstring LineText(const std::string& payload) {
 // send it again. It is not sent again unasked, as the service may have taken it after all.
 void RoomChat::ReportUnsent(const std::string& payload) { m_c.panel.AddChatNotice(L"消息未发出:" + LineText(payload)); }
 
+void RoomChat::TellUnsent(const std::string& payload) {
+    if (!m_c.StopsGuest()) {
+        ReportUnsent(payload);
+    }
+}
+
 int RoomChat::Room_ChatPublicReq(const std::string& payload) {
     if (m_c.StopsGuest()) {
         return 1;

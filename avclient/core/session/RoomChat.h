@@ -19,6 +19,10 @@ public:
     int Room_ChatPrivateNtf(const std::string& body);
     int Room_ChatCtrlNtf(const std::string& body);
 
+    // Tells a chat line that will not be sent as such, with its text (a guest gets the register
+    // reminder his line would have got).
+    void TellUnsent(const std::string& payload);
+
     void RegisterCommands(CommandDispatch& dispatch);
     void RegisterNotifications(NotificationDispatch& dispatch);
 

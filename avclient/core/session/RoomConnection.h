@@ -28,9 +28,9 @@ public:
     void Leave();
     // Takes the path of a lost connection, so the worker goes back to its start-up server.
     void ReportLost(int error);
-    // This side has ended the connection (a server silent past a heart-beat): it is lost, and its
-    // loss is reported once its receive thread has ended.
-    bool Broken() { return m_exchange.Net().Broken(); }
+    // The connection is lost: this side has ended it (a server silent past a request's wait), or
+    // it ended on its own. Its loss is reported once its receive thread has ended.
+    bool Lost() { return m_exchange.Net().Broken() || !m_exchange.Net().Connected(); }
 
     // What went wrong in the room exchanges since the last re-entry began.
     RoomExchange& Exchange() { return m_exchange; }

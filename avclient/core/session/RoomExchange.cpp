@@ -10,7 +10,10 @@ bool RoomExchange::SendAndWait(uint32_t requestId, const std::string& bytes, std
     if (!sent) {
         m_lastLost = error;
     }
-    if (!sent && error == WndNetClient::kErrReplyTimeout && texts.silenceEndsConnection) {
+    // A reply that does not come in time ends the connection as a lost one: a server that stops
+    // answering without closing is as gone as one that closed, and a reply it sends later must
+    // find no connection to arrive on (a chat line told unsent would show after all).
+    if (!sent && error == WndNetClient::kErrReplyTimeout) {
         m_net.CloseSocket();
     }
     if (!sent && texts.examineSend) {

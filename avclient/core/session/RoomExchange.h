@@ -22,9 +22,6 @@ struct ExchangeTexts {
     bool examineSend = true;
     // When false, a refusal is the server's answer rather than a failure: a plain line.
     bool refusalTagged = true;
-    // When true, a reply that does not come in time ends the connection as a lost one: a server
-    // that stops answering without closing is as gone as one that closed.
-    bool silenceEndsConnection = false;
     const wchar_t* serializeFailure = L"SerializeToString failed.";
     const wchar_t* parseFailure = L"ParseFromString failed.";
 };

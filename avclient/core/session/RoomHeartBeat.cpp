@@ -31,6 +31,5 @@ int RoomHeartBeat::Room_HeartBeat() {
     KQAVRProtocol::KQAVRoomHeartBeatAck reply;
     ExchangeTexts texts{L"KQAVClientDlg::Room_HeartBeat", __LINE__, L"", L"心跳失败 Ret:%d"};
     texts.sendFailureFormat = L"请求失败Error:%d";
-    texts.silenceEndsConnection = true;
     return m_c.exchange.Run(kqid::KQAVRoomHeartBeatReq, request, &reply, texts) == ExchangeStatus::Ok ? 1 : 0;
 }

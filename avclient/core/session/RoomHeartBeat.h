@@ -1,6 +1,6 @@
 #pragma once
 // The room connection's heart-beat: a counter that starts at the clock's seconds and its proof,
-// every beat a request whose silence ends the connection.
+// every beat a request whose silence, like any request's, ends the connection.
 
 #include "core/session/RoomContext.h"
 

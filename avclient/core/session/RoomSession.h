@@ -50,6 +50,7 @@ public:
     // The areas the worker and the room window start themselves.
     RoomEntry& Entry() { return m_entry; }
     RoomHeartBeat& HeartBeat() { return m_heartBeat; }
+    RoomChat& Chat() { return m_chat; }
     RoomGifts& Gifts() { return m_gifts; }
     RoomAnchors& Anchors() { return m_anchors; }
     RoomFlyScreen& FlyScreen() { return m_flyScreen; }

@@ -84,6 +84,29 @@ void RoomQueue::TakeAll(std::vector<QueuedMessage>* batch) {
     m_shared.clear();
 }
 
+void RoomQueue::PutBack(std::vector<QueuedMessage> items) {
+    if (items.empty()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_shared.insert(m_shared.begin(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        m_queued = true;
+    }
+    m_signalled.notify_one();
+}
+
+std::vector<QueuedMessage> RoomQueue::TakeCommands(std::initializer_list<uint32_t> codes) {
+    auto kept = [codes](const QueuedMessage& item) {
+        return item.fromSocket != 0 || item.update || std::find(codes.begin(), codes.end(), item.id) == codes.end();
+    };
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto taken = std::stable_partition(m_shared.begin(), m_shared.end(), kept);
+    std::vector<QueuedMessage> commands(std::make_move_iterator(taken), std::make_move_iterator(m_shared.end()));
+    m_shared.erase(taken, m_shared.end());
+    return commands;
+}
+
 void RoomQueue::PurgeServerMessages() {
     std::lock_guard<std::mutex> guard(m_lock);
     std::erase_if(m_shared, [](const QueuedMessage& item) { return item.fromSocket != 0; });

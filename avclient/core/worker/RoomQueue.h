@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     // Moves every waiting item, oldest first, to the end of `batch`. An empty batch trades its
     // storage for the queue's, so a busy queue allocates nothing per item but the item's body.
     void TakeAll(std::vector<QueuedMessage>* batch);
+    // Puts items taken earlier back in front of the waiting ones, in their order, and wakes the
+    // next wait for them.
+    void PutBack(std::vector<QueuedMessage> items);
+    // Takes the waiting panel commands with one of these codes out of the queue, oldest first.
+    std::vector<QueuedMessage> TakeCommands(std::initializer_list<uint32_t> codes);
 
     // Erases the waiting server messages; panel commands stay.
     void PurgeServerMessages();

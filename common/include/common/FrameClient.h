@@ -105,6 +105,8 @@ public:
 
     // The bound of a send: how long the socket may take to accept the whole frame.
     void SetSendTimeout(uint32_t milliseconds) { m_sendTimeoutMs = milliseconds; }
+    // The bound of a connect: how long the peer may take to accept the connection.
+    void SetConnectTimeout(uint32_t milliseconds) { m_connectTimeoutMs = milliseconds; }
 
 private:
     Sent SendFrame(const std::string& frame);
@@ -124,6 +126,7 @@ private:
     std::atomic<bool> m_broken{false};
     std::atomic<int> m_socket{-1};
     std::atomic<uint32_t> m_sendTimeoutMs{kDefaultSendTimeoutMs};
+    std::atomic<uint32_t> m_connectTimeoutMs{kConnectTimeoutMs};
     std::thread m_thread;
     std::atomic<std::thread::id> m_receiver{};  // the receive thread, which must not wait for itself
 

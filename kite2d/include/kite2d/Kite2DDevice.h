@@ -100,6 +100,9 @@ public:
     int Resource_Exists(const wchar_t* name) const;
     // Names (lower case, backslashes) of every entry of the opened packs.
     std::vector<std::string> Resource_List() const;
+    // The packs, as their paths were given, that could not be opened or hold damaged entries
+    // (found when opened or when read): some of the pictures they should give are missing.
+    std::vector<std::wstring> Resource_Damaged() const;
 
     // Pack pictures by name (cached; shared), else a loose picture file; 1 and *sprite on success.
     int System_LoadSprite(const wchar_t* name, Kite2DSprite** sprite);
@@ -230,6 +233,8 @@ private:
     bool m_covered = false;                  // the current frame, by an opaque window
     Kite2DRect m_unkept;                     // presented but not in m_presented
     std::vector<std::unique_ptr<kite2d::Kite2DPack>> m_packs;
+    std::vector<std::wstring> m_packPaths;                             // as given, one per pack
+    std::vector<std::wstring> m_unopened;                              // packs that could not be opened
     std::map<std::string, std::shared_ptr<Kite2DTexture>> m_pictures;  // by NameKey
     std::map<std::string, std::string> m_failed;                       // NameKey -> stamp of what failed
     std::map<HTEXTURE, std::shared_ptr<Kite2DTexture>> m_owned;        // handed-out textures

@@ -63,6 +63,8 @@ public:
     // Pieces of content at most (characters and pictures; 1 .. kMaxAtoms).
     void SetMaxLength(int atoms);
     void SetLineSpace(int pixels);
+    // Pictures taller than this are drawn this high, scaled with their shape kept; 0: as they are.
+    void SetImageHeightLimit(int pixels);
 
     // Widest line when nothing wraps; *height receives that layout's height.
     int GetMaxWidth(int* height = nullptr);
@@ -119,6 +121,7 @@ private:
     K2DCOLOR m_defaultColor = 0xFFB4B4B4;
     int m_height = 12;
     int m_lineSpace = 2;
+    int m_imageHeightLimit = 0;
     bool m_readOnly = false;
     bool m_clip = true;
     Kite2DRect m_margin;

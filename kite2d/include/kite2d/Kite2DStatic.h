@@ -13,6 +13,7 @@ public:
 
     int SetBgPic(const wchar_t* name) { return m_background.SetPic(name); }
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
+    K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
     // The name the picture was set by; empty where none is set.
     const std::wstring& GetBgPicName() const { return m_background.PicName(); }
     void SetText(const wchar_t* text) { m_caption.SetText(text); }

@@ -25,7 +25,8 @@ public:
     // A call without pixels (rgb24 null, width and height 0) and with VIDLINK_STREAM_REFUSED says
     // that the played stream cannot be shown: its pictures are larger than the library plays, or
     // of a kind it cannot decode. The library asks for such a stream again at a long pause; once it
-    // plays, its frames follow as usual.
+    // plays, its frames follow as usual. Such a call with VIDLINK_STREAM_NO_PICTURE says that the
+    // stream has sound alone: it is heard, and no frame comes until its publisher adds pictures.
     virtual int OnVideoFrame(const char* rgb24, int width, int height, int status) = 0;
 
     // The index-th camera's or microphone's name (UTF-8, with its zero) into `name`, which holds
@@ -72,4 +73,6 @@ enum VidlinkStatus {
     VIDLINK_FRAME_BGRA = 0x10000,  // this frame's pixels are 32-bit, at the size SetVideoSize asked for
     // No frame (see OnVideoFrame): the played stream cannot be shown.
     VIDLINK_STREAM_REFUSED = 0x20000,
+    // No frame: the played stream has no pictures; its sound plays.
+    VIDLINK_STREAM_NO_PICTURE = 0x40000,
 };

@@ -254,9 +254,9 @@ private:
         RECT r;
         GetWindowRect(m_hwnd, &r);
         int height = std::max<int>(1, static_cast<int>(std::min<size_t>(m_items.size(), 8))) * itemHeight(m_font) + 2;
-        m_list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, L"", WS_POPUP | WS_BORDER, r.left,
-                                 r.bottom, r.right - r.left, height, GetAncestor(m_hwnd, GA_ROOT), nullptr, nullptr,
-                                 reinterpret_cast<LPVOID>(m_hwnd));
+        m_list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, L"",
+                                 WS_POPUP | WS_BORDER, r.left, r.bottom, r.right - r.left, height,
+                                 GetAncestor(m_hwnd, GA_ROOT), nullptr, nullptr, reinterpret_cast<LPVOID>(m_hwnd));
         m_hot = m_selected;
         ShowWindow(m_list, SW_SHOWNOACTIVATE);
         SetCapture(m_list);

@@ -88,8 +88,8 @@ bool MenuTracker::open(HMENU menu, const std::function<POINT(SIZE)>& origin) {
     auto level = std::make_unique<Level>(Level{menu, MenuView(std::move(*items)), nullptr, -1});
     SIZE size = level->view.size();
     POINT at = origin(size);
-    level->window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kMenuClass, L"", WS_POPUP, at.x, at.y, size.cx,
-                                    size.cy, m_owner, nullptr, nullptr, level.get());
+    level->window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, L"", WS_POPUP,
+                                    at.x, at.y, size.cx, size.cy, m_owner, nullptr, nullptr, level.get());
     if (!level->window) return false;
     ShowWindow(level->window, SW_SHOWNOACTIVATE);
     m_levels.push_back(std::move(level));

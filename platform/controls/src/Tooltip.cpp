@@ -48,7 +48,8 @@ public:
         case WM_NCCREATE:
             // Whatever style it was made with, a tip is a pop-up over everything that never takes focus.
             SetWindowLongW(m_hwnd, GWL_STYLE, (GetWindowLongW(m_hwnd, GWL_STYLE) & ~WS_CAPTION) | WS_POPUP);
-            SetWindowLongW(m_hwnd, GWL_EXSTYLE, GetWindowLongW(m_hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+            SetWindowLongW(m_hwnd, GWL_EXSTYLE,
+                           GetWindowLongW(m_hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE);
             return false;
         case WM_PAINT: paint(); return true;
         case WM_ERASEBKGND: *result = 1; return true;

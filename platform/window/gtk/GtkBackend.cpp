@@ -299,8 +299,9 @@ void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle) {
     gtk_window_set_decorated(GTK_WINDOW(top->window), (style & WS_CAPTION) == WS_CAPTION);
     bool noTaskbar = (exStyle & WS_EX_TOOLWINDOW) && !(exStyle & WS_EX_APPWINDOW);
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(top->window), noTaskbar);
-    // Drop lists, menus and tips float over the program and never take the keyboard from it.
-    bool floating = (style & WS_POPUP) && noTaskbar && (exStyle & WS_EX_TOPMOST);
+    // Drop lists, menus and tips float over the program and never take the keyboard from it. A
+    // dialog kept above all without a taskbar button (a tip the user must answer) still takes it.
+    bool floating = (exStyle & WS_EX_NOACTIVATE) != 0;
     gtk_window_set_accept_focus(GTK_WINDOW(top->window), !floating);
     gtk_window_set_focus_on_map(GTK_WINDOW(top->window), !floating);
     if (floating) gtk_window_set_type_hint(GTK_WINDOW(top->window), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
@@ -340,7 +341,17 @@ void GtkBackend::askForKeyboard(TopLevel* top) {
                False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 
-gboolean GtkBackend::onMap(GtkWidget*, GdkEvent*, TopLevel* top) {
+// A reparenting window manager may report a new window where it first stood in its frame (the
+// screen's corner) and then move the frame to the place asked without a further report: where the
+// window stands once mapped is what counts. A place not yet confirmed is left to its own report.
+gboolean GtkBackend::onMap(GtkWidget* window, GdkEvent*, TopLevel* top) {
+    if (!top->placing) {
+        GdkWindow* native = gtk_widget_get_window(window);
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(native, &x, &y);
+        InputPlaced(top->hwnd, RECT{x, y, x + gdk_window_get_width(native), y + gdk_window_get_height(native)});
+    }
     if (top->keyboardOnMap) {
         top->keyboardOnMap = false;
         askForKeyboard(top);

@@ -5,7 +5,8 @@
 // one blit, runs the caption buttons by WM_SYSCOMMAND, moves the window by its caption band,
 // offers 4-pixel resize borders and keeps a maximised window in its monitor's work area. Child
 // controls copy their background out of the back buffer (GetMemDC), whose DC stays the same from
-// attaching to WM_DESTROY.
+// attaching to WM_DESTROY. A window that had no taskbar button (a tool window) keeps none, and a
+// thin border without a caption stays, drawn one pixel wide around the client area.
 //
 // A program's own dialog procedure sees every mouse message after the dialog: a derived class
 // (the hall's) chains this map first and adds its handlers after it.

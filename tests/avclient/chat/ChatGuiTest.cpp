@@ -369,11 +369,13 @@ TEST_F(ChatGui, FlyScreenMessageCrossesTheLiveVideo) {
     fly.set_content(text.SerializeAsString());
     fly.set_curtime(0);
     fly.set_from_avatar("");
-    Push(id::KQAVRoomDoFeipingNtf, fly);
-    // The message's avatar flies over the playing display.
-    EXPECT_TRUE(rig.AwaitScreen("chat-fly", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Pic\\avatar_default.png", kVideoL, kDisplayT, kVideoR, kVideoB) > 300;
-    }));
+    // The message's avatar flies over the playing display, and passes: it is caught at the paints
+    // that draw it, each read while the client waits.
+    EXPECT_TRUE(rig.AwaitPaintedScreen(
+        "chat-fly", [&] { Push(id::KQAVRoomDoFeipingNtf, fly); },
+        [&](const Screenshot& screen) {
+            return PictureCount(screen, L"Pic\\avatar_default.png", kVideoL, kDisplayT, kVideoR, kVideoB) > 300;
+        }));
 }
 
 // The anchor list fills the room below the title bar: {1, 40, 1023, 737}; its search edit at

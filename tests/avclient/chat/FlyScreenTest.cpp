@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,80 @@ TEST_F(FlyScreen, AMessageShowsOnlyOverTheVideo) {
     ASSERT_TRUE(chatscreen::Flying(lanes().Item(0)));
     ASSERT_GT(lanes().Item(0).Content().GetWindowRect().right, besideX) << "the message reaches past the video";
     EXPECT_EQ(before, rig.PaintAndSample(besideX, y));
+}
+
+// A content of pictures and texts: type 1 is a picture by its name in the packs.
+std::string RichOf(const std::vector<std::pair<int, std::string>>& items) {
+    PtInner::RichEditContent content;
+    for (const auto& [type, text] : items) {
+        auto* item = content.add_listmsg();
+        item->set_type(type);
+        item->set_content(text);
+    }
+    return content.SerializeAsString();
+}
+
+// The lane is 50 px high: a picture taller than that (a 164 x 236 card another client may send)
+// flies at 50 px, its shape kept; smaller ones fly as they are.
+TEST_F(FlyScreen, PicturesFlyAtMostFiftyPixelsHigh) {
+    struct Case {
+        const char* picture;
+        int width, height;  // as it flies; height 0: any up to the lane's
+    } cases[] = {
+        {"Btn\\showcard_default_fron.png", 35, 50},  // 164 x 236
+        {"FaceSmall\\2.png", 30, 0},                 // 30 x 30, as packed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        rig.root->ClearVideo();
+        rig.root->AddFlyScreen(L"甲", RichOf({{1, c.picture}}));
+        Tick(2);
+        FlyScreenItem& item = lanes().Item(0);
+        ASSERT_TRUE(chatscreen::Flying(item));
+        const Kite2DRect text = item.Content().GetWindowRect();
+        const Kite2DRect lane = item.GetWindowRect();
+        EXPECT_LE(text.Height(), FlyScreenItem::kLaneHeight);
+        EXPECT_GE(text.top, lane.top);
+        EXPECT_LE(text.bottom, lane.bottom);
+        EXPECT_EQ(c.width, text.Width());
+        if (c.height) {
+            EXPECT_EQ(c.height, text.Height());
+        }
+    }
+}
+
+// Once a message has flown by, nothing of it stays over the video: not the avatar, not the
+// name, however long, nor the name's strip.
+TEST_F(FlyScreen, NothingOfAMessageStaysAfterItsFlight) {
+    FlyScreenItem& item = lanes().Item(0);
+    const Kite2DRect lane = item.GetWindowRect();
+    const std::vector<uint32_t> empty = rig.PaintAndRead(lane);
+    rig.root->AddFlyScreen(std::wstring(20, L'名'), Rich("x"));
+    Tick();
+    ASSERT_TRUE(chatscreen::Flying(item));
+    for (int steps = 0; chatscreen::Flying(item) && steps < 5000; ++steps) Tick();
+    ASSERT_FALSE(chatscreen::Flying(item));
+    for (Kite2DWindows* part : screen::Tree(item))
+        if (part != &item) {
+            EXPECT_TRUE(part->GetWindowRect().Intersect(lane).IsEmpty()) << screen::TextOf(*part);
+        }
+    EXPECT_TRUE(empty == rig.PaintAndRead(lane));
+}
+
+// A clear (a move to another table) takes the strips away; the next messages' names fly with
+// theirs again.
+TEST_F(FlyScreen, NamesKeepTheirStripAfterAClear) {
+    FlyScreenItem& item = lanes().Item(0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        rig.root->AddFlyScreen(L"乙", Rich("hello"));
+        Tick(2);
+        ASSERT_TRUE(chatscreen::Flying(item));
+        EXPECT_EQ(0x99000000u, chatscreen::LaneNameStrip(item).GetBgColor());
+        EXPECT_EQ(0x99000000u, item.Content().GetBgColor());
+        rig.root->ClearVideo();
+        EXPECT_EQ(0u, chatscreen::LaneNameStrip(item).GetBgColor());
+    }
 }
 
 }  // namespace

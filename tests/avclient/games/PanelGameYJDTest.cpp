@@ -199,7 +199,8 @@ TEST_F(PanelGameYJDTest, AResultShowsCardsPointsMarksAndTheAccountLine) {
 
 // The account line is the viewer's own round: one who staked nothing is told he won and lost
 // nothing, though the stacks' marks show how the room's stakes fared; a stake placed during the
-// round counts as one the round started with.
+// round counts as one the round started with, and so does one the result returns or changes coins
+// for, though the panel never saw it.
 TEST_F(PanelGameYJDTest, TheAccountLineCountsOnlyWhatTheViewerStaked) {
     struct Case {
         const char* name;
@@ -231,6 +232,20 @@ TEST_F(PanelGameYJDTest, TheAccountLineCountsOnlyWhatTheViewerStaked) {
          0,
          -3000,
          L"返还金额:0       输:3000        赢:0        总计:-3000"},
+        {"staked where the panel did not see it, and lost",
+         {},
+         {},
+         {{0, {1}, 8, -300, false}, {1, {2}, 2, -200, false}, {2, {3}, 5, 0, true}},
+         0,
+         -500,
+         L"返还金额:0       输:500        赢:0        总计:-500"},
+        {"staked where the panel did not see it, and had it back",
+         {},
+         {},
+         {{0, {1}, 8, 0, false}, {1, {2}, 2, 700, false}, {2, {3}, 5, 0, true}},
+         1000,
+         0,
+         L"返还金额:1000       输:0        赢:700        总计:0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

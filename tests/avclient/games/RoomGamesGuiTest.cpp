@@ -230,11 +230,11 @@ TEST_F(RoomGamesGui, NinePointsDealsFromTheDeckAndShowsTheResultWithMarksAndTheA
     KQGame_9point::KQ9PointStartNtf start;
     start.set_left_time(60);
     start.set_bet_max_coins(100000);
-    Push(id::KQ9PointStartNtf, start);
-    // The deck at (L + 10, T + 10) shows only while the cards fly.
-    EXPECT_TRUE(rig.AwaitScreen("ninepoints-deal", [&](const Screenshot& screen) {
-        return PictureCount(screen, L"Poker\\BG.png", 10, 50, 89, 155) > 4000;
-    }));
+    // The deck at (L + 10, T + 10) shows only while the cards fly: it is caught at the paints that
+    // draw it, each read while the client waits.
+    EXPECT_TRUE(rig.AwaitPaintedScreen(
+        "ninepoints-deal", [&] { Push(id::KQ9PointStartNtf, start); },
+        [&](const Screenshot& screen) { return PictureCount(screen, L"Poker\\BG.png", 10, 50, 89, 155) > 4000; }));
     KQGame_9point::KQ9PointResultNtf result;
     for (int stack = 0; stack < 3; ++stack) {
         auto* point = result.add_points();

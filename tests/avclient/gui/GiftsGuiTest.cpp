@@ -422,19 +422,22 @@ TEST_F(GiftsGui, TheRoseAndABidForTheMiddleSeatReachThePeerByClicks) {
     ASSERT_TRUE(
         rig.AwaitScreen("seat-own-click", [&](const Screenshot& screen) { return !FindSpot(screen, take, &x, &y); }));
 
-    // Another user takes the first seat, then throws the own user out: the UFO carries the own
-    // user off while both holders show, and seats take bids again. (The beam lies over part of
-    // the middle seat's avatar.)
-    const uint32_t ufo = PicturePixel(L"PayTable\\UFO_ico.png", 2, 2);
+    // Another user takes the first seat, then throws the own user out. The UFO that carries the own
+    // user off passes in a moment; what lasts is the outcome: both holders show, the middle seat
+    // under the new holder's name, its avatar whole once the UFO and its beam have gone, and seats
+    // take bids again.
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(0, "", "卡萝"));
     Push(kqid::KQAVRoomSofaKickoffExNtf, SeatKick(2, kOwnNickname, "鲍勃"));
+    const int newName = pictures.TextWidth(L"鲍勃");
     EXPECT_TRUE(rig.AwaitScreen(
-        "seat-ufo",
+        "seat-kicked",
         [&](const Screenshot& screen) {
+            const int ink =
+                screen.SpanNear(0xFFFFFF, 80, kMiddleNameLeft, kMiddleNameTop, kMiddleNameRight, kMiddleNameBottom);
             return screen.Count(avatar, kFirstAvatarX, kFirstAvatarY, kFirstAvatarX + 38, kFirstAvatarY + 38) > 500 &&
                    screen.Count(avatar, kMiddleAvatarX, kMiddleAvatarY, kMiddleAvatarX + 38, kMiddleAvatarY + 38) >
-                       50 &&
-                   FindSpot(screen, ufo, &x, &y);
+                       500 &&
+                   ink >= newName - 4 && ink <= newName + 1;
         },
         std::chrono::seconds(10)));
     // Another seat than the last click's: two clicks on one spot in a short while are a double

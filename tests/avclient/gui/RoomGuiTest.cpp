@@ -233,12 +233,17 @@ TEST_P(GiftAnimation, PlaysOverTheRoom) {
     gift.set_to_nickname("主播一");
     gift.set_curtime(static_cast<int32_t>(std::time(nullptr)));
     gift.set_upt_stores(false);
-    // A few gifts in a row play one after the other: a loaded machine's slow grabs still catch one.
-    for (int i = 0; i < kGiftsInARow; ++i) Push(kqid::KQAVRoomGiftNtf, gift);
+    // A few gifts in a row play one after the other. The animation passes: it is caught at the
+    // paints that draw it, each read while the client waits.
     // A handful of roses' worth of the picture's colour beyond what the room showed before.
-    const bool shown = rig.AwaitScreen(std::string("animation-") + animated.name, [&](const Screenshot& screen) {
-        return screen.Count(sprite, 0, 0, screen.Width(), screen.Height()) > before + 5 * kRoseSide * kRoseSide / 4;
-    });
+    const bool shown = rig.AwaitPaintedScreen(
+        std::string("animation-") + animated.name,
+        [&] {
+            for (int i = 0; i < kGiftsInARow; ++i) Push(kqid::KQAVRoomGiftNtf, gift);
+        },
+        [&](const Screenshot& screen) {
+            return screen.Count(sprite, 0, 0, screen.Width(), screen.Height()) > before + 5 * kRoseSide * kRoseSide / 4;
+        });
     EXPECT_TRUE(shown);
 }
 

@@ -127,6 +127,7 @@ inline std::wstring TipOf(const Kite2DWindows& row) { return LabelTexts(row).at(
 
 // A fly-screen lane's name: the lane makes its avatar, the name's strip, then the name.
 inline Kite2DStatic& LaneName(const Kite2DWindows& lane) { return ChildOf<Kite2DStatic>(lane, 2); }
+inline Kite2DStatic& LaneNameStrip(const Kite2DWindows& lane) { return ChildOf<Kite2DStatic>(lane, 1); }
 
 // The anchor cells of kind Cell below `root`, as the keys of the anchors whose nicknames they show
 // (a cell shows its anchor's nickname; the tests name anchors by key).

@@ -19,6 +19,7 @@
 #include "TempFolder.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class RoomClientRig {
@@ -49,6 +50,16 @@ public:
         if (guest) {
             state.nickname = L"游客甲";
         }
+    }
+
+    // Runs the client's clock at `scale`: its reply and connect waits, its reconnect pauses and its
+    // heart-beat period shrink alike, so that minutes of the client's time pass in seconds with
+    // the product's proportions. Before the worker starts.
+    void RunClockAt(double scale) {
+        net.SetReplyTimeout(static_cast<uint32_t>(WndNetClient::kDefaultReplyTimeoutMs * scale));
+        net.SetConnectTimeout(static_cast<uint32_t>(WndNetClient::kConnectTimeoutMs * scale));
+        Worker().SetTiming(
+            {std::chrono::duration_cast<std::chrono::milliseconds>(RoomWorker::kHeartBeatEvery * scale), scale});
     }
 
     RoomWorker& Worker() {

@@ -87,27 +87,35 @@ TEST_F(WindowButtons, CloseLeavesAtOnceOnlyInDeveloperMode) {
     EXPECT_EQ(2u, g_commands.size());
 }
 
-// A Btn.pk whose entries claim 64 MiB each over their few real bytes, or hold 64 MiB each in
-// well-formed deflate streams: the room's panels are made all the same (none of those entries
-// inflated), and the close, whose picture is lost, falls back to the window's own close in the
-// window manager's frame. With the pack whole the room keeps drawing its own frame.
-TEST(DamagedButtonPack, TheRoomOpensAndTheWindowKeepsAClose) {
-    enum class Damage { None, Claims, Holds };
-    for (const Damage damage : {Damage::None, Damage::Claims, Damage::Holds}) {
+// A Btn.pk whose entries claim 64 MiB each over their few real bytes, hold 64 MiB each in
+// well-formed deflate streams, or have broken local headers: the room's panels are made all the
+// same (none of those entries inflated), a line in the chat names the damaged file, and the
+// window's own minimise, maximise and close, whose pictures are lost, are drawn plainly and work,
+// as does the leave confirmation behind the close. With the pack whole none of that shows.
+TEST(DamagedButtonPack, TheRoomOpensSaysSoAndKeepsItsWindowButtons) {
+    enum class Damage { None, Claims, Holds, LocalHeaders };
+    for (const Damage damage : {Damage::None, Damage::Claims, Damage::Holds, Damage::LocalHeaders}) {
         SCOPED_TRACE(static_cast<int>(damage));
         const bool damaged = damage != Damage::None;
         TempFolder packs;
         for (const auto& entry : std::filesystem::directory_iterator(KQ_TEST_BIN "/Resources"))
             if (entry.path().extension() == ".pk" && !(damaged && entry.path().filename() == "Btn.pk"))
                 std::filesystem::create_symlink(entry.path(), packs.Path() / entry.path().filename());
+        std::ifstream in(KQ_TEST_BIN "/Resources/Btn.pk", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (damage == Damage::Claims) {
-            std::ifstream in(KQ_TEST_BIN "/Resources/Btn.pk", std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             // Each entry's unpacked size, in its local header and in the index.
             for (const auto& [signature, at] : {std::pair<std::string, size_t>{"PK\3\4", 22}, {"PK\1\2", 24}})
                 for (size_t header = bytes.find(signature); header != std::string::npos;
                      header = bytes.find(signature, header + 4))
                     for (int i = 0; i < 4; ++i) bytes[header + at + i] = static_cast<char>((64u << 20) >> (8 * i));
+            std::ofstream(packs.Path() / "Btn.pk", std::ios::binary) << bytes;
+        }
+        if (damage == Damage::LocalHeaders) {
+            // Each entry's local header loses its signature; the index stays whole.
+            for (size_t header = bytes.find("PK\3\4"); header != std::string::npos;
+                 header = bytes.find("PK\3\4", header + 4))
+                bytes[header + 3] = 9;
             std::ofstream(packs.Path() / "Btn.pk", std::ios::binary) << bytes;
         }
         if (damage == Damage::Holds) {
@@ -121,6 +129,7 @@ TEST(DamagedButtonPack, TheRoomOpensAndTheWindowKeepsAClose) {
             ASSERT_TRUE(WriteDeflatedPack((packs.Path() / "Btn.pk").string(), {}, entries));
         }
         picturetest::RefusalLines refusals;
+        g_commands.clear();
         RoomUiRig rig(true, packs.Narrow());
         // Every button picture asked for was refused by the pack, by what its entry declares,
         // none once it had been inflated.
@@ -128,15 +137,28 @@ TEST(DamagedButtonPack, TheRoomOpensAndTheWindowKeepsAClose) {
         for (const std::string& line : refusals.Lines()) EXPECT_EQ(0u, line.find("pack entry refused (")) << line;
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &DefWindowProcW;
-        windowClass.lpszClassName = L"RoomUiFramedWindow";
+        windowClass.lpfnWndProc = &RoomWindowProc;
+        windowClass.lpszClassName = L"RoomUiDamagedPackWindow";
         RegisterClassExW(&windowClass);
-        const HWND hwnd = CreateWindowExW(0, L"RoomUiFramedWindow", L"", WS_POPUP, 0, 0, 1024, 738, nullptr, nullptr,
-                                          nullptr, nullptr);
+        const HWND hwnd = CreateWindowExW(0, L"RoomUiDamagedPackWindow", L"", WS_POPUP, 0, 0, 1024, 738, nullptr,
+                                          nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, hwnd);
         rig.root->SetMasterHwnd(hwnd);
         rig.root->ShowRoom(0, 0, 0, 0);
-        EXPECT_EQ(damaged, (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION);
+        rig.root->AddChatWelcome("1");  // the chat as a room entry leaves it
+        EXPECT_EQ(damaged, screen::WithText(*rig.root, L"资源文件已损坏:Btn.pk") != nullptr);
+        for (const wchar_t* sign : {L"—", L"□", L"×"}) {
+            Kite2DWindows* button = screen::WithText(*rig.root, sign);
+            EXPECT_EQ(damaged, button != nullptr && button->IsShowWindow()) << sign;
+            if (damaged && button) screen::Click(*button);
+        }
+        if (damaged) {
+            Kite2DWindows* leave = screen::WithText(*rig.root, L"离开");
+            ASSERT_NE(nullptr, leave);
+            EXPECT_TRUE(leave->IsShowWindow());
+            screen::Click(*leave);
+            EXPECT_EQ((std::vector<WPARAM>{SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE}), g_commands);
+        }
         rig.root->SetMasterHwnd(nullptr);
         DestroyWindow(hwnd);
     }

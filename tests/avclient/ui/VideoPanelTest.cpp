@@ -236,27 +236,31 @@ TEST_F(VideoRoom, TenSecondsOfLoadingWithoutAFrameAreSaidInWordsOverTheSpinner) 
     }
 }
 
-// A stream the media library refuses (a report without pixels) is said to be one that cannot be
-// shown, in place of the picture or of the wait, whether it comes while loading or over a playing
+// A stream the media library refuses, or one of sound alone (a report without pixels), is said to
+// be so in place of the picture or of the wait, whether it comes while loading or over a playing
 // picture; the no-answer words never follow it, and the next frame takes it away.
-TEST_F(VideoRoom, ARefusedStreamIsSaidInWordsInPlaceOfThePictureAndTheWait) {
+TEST_F(VideoRoom, AStreamWithNothingToShowIsSaidInWordsInPlaceOfThePictureAndTheWait) {
     const uint32_t blank = rig.PaintAndSample(Middle().x, Middle().y);
     const std::vector<char> frame = Rgb24(8, 8, 0x12, 0x34, 0x56);
-    const int refused = static_cast<int>(VideoDisplayDlg::kRefusedStream);
-    for (const bool playing : {false, true}) {
-        SCOPED_TRACE(playing ? "over a picture" : "while loading");
-        rig.root->ShowVideoLoading();
-        if (playing) rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
-        rig.root->UpdateVideoFrame(nullptr, 0, 0, refused);
-        EXPECT_EQ((std::vector<std::wstring>{VideoDisplayDlg::kRefusedText}), StatusLine());
-        EXPECT_FALSE(ShowsSpinner());
-        EXPECT_EQ(blank, rig.PaintAndSample(Middle().x, Middle().y)) << "the last picture stays on";
-        rig.Timer(1000, VideoDisplayDlg::kNoAnswerSeconds + 1);
-        EXPECT_EQ((std::vector<std::wstring>{VideoDisplayDlg::kRefusedText}), StatusLine());
-        rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
-        EXPECT_TRUE(StatusLine().empty());
-        EXPECT_EQ(0xFF123456u, rig.PaintAndSample(Middle().x, Middle().y));
-        rig.root->ClearVideo();
+    const std::pair<unsigned int, const wchar_t*> reports[] = {
+        {VideoDisplayDlg::kRefusedStream, VideoDisplayDlg::kRefusedText},
+        {VideoDisplayDlg::kNoPictureStream, VideoDisplayDlg::kNoPictureText}};
+    for (const auto& [status, text] : reports) {
+        for (const bool playing : {false, true}) {
+            SCOPED_TRACE(std::to_string(status) + (playing ? " over a picture" : " while loading"));
+            rig.root->ShowVideoLoading();
+            if (playing) rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
+            rig.root->UpdateVideoFrame(nullptr, 0, 0, static_cast<int>(status));
+            EXPECT_EQ((std::vector<std::wstring>{text}), StatusLine());
+            EXPECT_FALSE(ShowsSpinner());
+            EXPECT_EQ(blank, rig.PaintAndSample(Middle().x, Middle().y)) << "the last picture stays on";
+            rig.Timer(1000, VideoDisplayDlg::kNoAnswerSeconds + 1);
+            EXPECT_EQ((std::vector<std::wstring>{text}), StatusLine());
+            rig.root->UpdateVideoFrame(frame.data(), 8, 8, 0);
+            EXPECT_TRUE(StatusLine().empty());
+            EXPECT_EQ(0xFF123456u, rig.PaintAndSample(Middle().x, Middle().y));
+            rig.root->ClearVideo();
+        }
     }
 }
 
