@@ -45,6 +45,12 @@ const std::vector<FixedColours> kFixed = {
     {"TAGHandselHelp", 0xFF8A6A54,
      "the jackpot help's top three are brown on the white under them, which is as far as any ground takes "
      "that brown (4.9:1 by colour); its thin strokes fall just short"},
+    {"PanelGameDS", 0x9B000000,
+     "the odd and even sides' counts are see-through black on the side card's white plate, which takes that "
+     "black to 6:1 by colour; the thin strokes of its small figures fall just short"},
+    {"SelectPKAnchor", 0x8F1F3846,
+     "the PK chooser's names are a see-through dark blue the design gives; on the lightest ground, white, "
+     "that colour reaches 3.3:1, so no ground lets it read at 4.5:1"},
     {"PKAnchorDlg", 0xFFCA6D54, "the PK strip's countdown is warm red on the strip's white; the design gives both"},
     {"PKAnchorDlg", 0xFF84564D,
      "the PK strip's names and scores are brown on the strip's see-through white; the design gives both"},
@@ -179,6 +185,13 @@ void ReadableDraw::OnTextStart(const Kite2DRect& clip, const Kite2DDrawnText& t)
     if (g_unjudged > 0 || t.utf8.find_first_not_of(" \t\r\n") == std::string::npos) return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     if (!buffer) return;
+    // A text drawn again more see-through than it was is fading out: it was judged at its fullest.
+    std::ostringstream fading;
+    fading << Drawer() << '\t' << t.utf8 << '\t' << (t.color & 0xFFFFFF);
+    const unsigned alpha = t.color >> 24;
+    unsigned& fullest = m_fullest[fading.str()];
+    if (alpha < fullest) return;
+    fullest = alpha;
     // Where the text's lines lie: across the layout's width when pango placed them in it.
     const int left = static_cast<int>(t.x), top = static_cast<int>(t.y);
     const int width = t.layoutWidth > 0 ? t.layoutWidth : t.width;

@@ -94,6 +94,8 @@ private:
     std::vector<uint32_t> m_behind;
     std::vector<char> m_repainted;
     std::unordered_map<std::string, bool> m_worded;  // picture name -> carries words
+    // The drawer, words and colour of each text heard -> the most opaque it was drawn.
+    std::unordered_map<std::string, unsigned> m_fullest;
 };
 
 // While one lives, nothing any watch of the process hears is judged: for paints of what no user
