@@ -20,9 +20,9 @@ def CARD(char, glow):
     return draw
 
 
-def B(role="second", label=None, icon=None, emoji=None, pill=False, surface="stage", factor=0.55):
+def B(role="second", label=None, icon=None, emoji=None, pill=False, surface="stage", factor=0.55, least=5.2):
     return lambda pic, state, ctx: W.button(pic, state, role, label, icon, emoji, pill=pill, surface=surface,
-                                            factor=factor)
+                                            factor=factor, least=least)
 
 
 def I(icon=None, emoji=None, surface="stage", danger=False, ring=False, label=None):
@@ -178,7 +178,8 @@ DESIGNS = {
     # chat
     ("btn", "allchat"): T("公聊"), ("btn", "privatechat"): T("私聊"),
     ("btn", "issue"): B("main", "发送", factor=0.32),
-    ("btn", "chat_issue_btn"): B("main", "发送", pill=True, factor=0.4),
+    # Drawn shrunk to 40 x 34 in one sender, which blurs its thin white strokes: a deeper fill keeps them read.
+    ("btn", "chat_issue_btn"): B("main", "发送", pill=True, factor=0.4, least=7.5),
     ("btn", "chat_lock"): I("lock"), ("btn", "chat_unlock"): I("unlock"),
     ("btn", "content_expression"): I("face"), ("btn", "magic_emotion"): I("star_filled"),
     ("btn", "chat_btn"): I("plane"), ("btn", "colour"): I("palette"),

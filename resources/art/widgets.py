@@ -69,8 +69,8 @@ def _flat_body(pic, box, r, fill):
 
 
 def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=False, radius=None,
-           surface="stage", factor=0.55, inset=0):
-    """A push button filling its picture."""
+           surface="stage", factor=0.55, inset=0, least=5.2):
+    """A push button filling its picture; a white label reaches `least`:1 on its fill."""
     w, h = pic.w, pic.h
     r = h / 2.0 if pill else (radius if radius is not None else radius_for(h))
     box = (inset, inset, w - inset, h - inset)
@@ -92,7 +92,7 @@ def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=Fa
     else:
         fill = P.for_state(top, state)
         # A white label reads at 4.5:1 in every state: a hover too light for it is deepened.
-        while colour == P.WHITE and state != "disabled" and P.contrast(P.WHITE, fill) < 5.2:
+        while colour == P.WHITE and state != "disabled" and P.contrast(P.WHITE, fill) < least:
             fill = P.shift_lightness(fill, -0.02)
         _flat_body(pic, box, r, fill)
     _content(pic, (box[0], box[1], box[2], box[3]), state, label, icon, emoji, colour, factor)
