@@ -790,6 +790,16 @@ def emoji_tile(char, fill=0.72):
     return lambda pic, state, ctx: W.tile(pic, char, P.shift_lightness(P.PANEL, 0.07), fill)
 
 
+def veiled_tile(char, alpha=70, fill=0.72):
+    """A tile whose object shows faintly on the dark ground: white words of the row run over it."""
+    def draw(pic, state, ctx):
+        w, h = pic.w, pic.h
+        pic.rect((0, 0, w, h), min(6, h / 4.0), fill=W.own(P.shift_lightness(P.PANEL, 0.07)))
+        k = (1 - fill) / 2.0
+        pic.emoji((w * k, h * k, w * (1 - k), h * (1 - k)), char, alpha=alpha)
+    return draw
+
+
 def chat_row_icon(char, word):
     """The icon of a system row in chat: a glyph with its word."""
     def draw(pic, state, ctx):
@@ -1115,7 +1125,7 @@ SCENES = {
     ("scrollbar", "scrollbar_bar"): scroll_part("thumb"),
     ("scrollbar", "scrollbar_arrowup"): scroll_part("up"),
     ("scrollbar", "scrollbar_arrowdown"): scroll_part("down"),
-    ("bosserrand", "genban_chatarea_pic"): emoji_tile("🤵"),
+    ("bosserrand", "genban_chatarea_pic"): veiled_tile("🤵"),
     ("animation", "xingui"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=P.BAD),
                                                pic.text((0, 0, pic.w, pic.h), "新贵", P.WHITE, 11)),
     ("animation", "loading_wait"): lambda pic, s, c: (W.surface(pic, "panel", 10),
