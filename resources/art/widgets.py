@@ -138,7 +138,11 @@ def tab(pic, state, label=None, icon=None, emoji=None, surface="stage", factor=0
     on_light = surface == "light"
     plate = P.shift_lightness(P.LIGHT_BORDER, 0.03) if on_light else P.shift_lightness(P.PANEL, 0.04)
     if state == "pressed":
-        _flat_body(pic, (0, 0, w, h), r, P.SECOND)
+        # The accent lies under 4.5:1 with white: the chosen tab's fill is deepened until its label reads.
+        fill = P.SECOND
+        while P.contrast(P.WHITE, fill) < 5.2:
+            fill = P.shift_lightness(fill, -0.02)
+        _flat_body(pic, (0, 0, w, h), r, fill)
         colour = P.WHITE
     elif state == "hover":
         pic.rect((0, 0, w, h), r, fill=P.shift_lightness(plate, 0.08 if not on_light else -0.04))
