@@ -149,7 +149,9 @@ void CurrentAnchorItem::PostSelect(uint32_t code) {
 // The page.
 
 CurrentAnchorDlg::CurrentAnchorDlg(PanelHost& host)
-    : m_host(host), m_vipEntry(std::make_unique<EnterVIPTableDlg>(host)) {}
+    : m_host(host), m_vipEntry(std::make_unique<EnterVIPTableDlg>(host)) {
+    SetUserDialog(true);
+}
 CurrentAnchorDlg::~CurrentAnchorDlg() = default;
 
 int CurrentAnchorDlg::OnCreate() {
@@ -232,6 +234,7 @@ int CurrentAnchorDlg::OnLButtonClk(unsigned int id, intptr_t) {
 }
 
 int CurrentAnchorDlg::OnKeyDown(unsigned int key) {
+    if (Kite2DDialog::OnKeyDown(key)) return 1;  // Escape closes the list
     if (key == 13 && !IsNull()) FillAnchorList(m_search.GetText());
     return 1;
 }

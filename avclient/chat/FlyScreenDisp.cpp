@@ -13,8 +13,8 @@ constexpr K2DCOLOR kStrip = 0x99000000;
 int FlyScreenDisp::OnCreate() {
     Kite2DDialog::OnCreate();
     EnableWindow(0);
-    // A message enters at the right edge and leaves at the left: only the part over the video shows.
-    SetClipChildren(true);
+    // A message enters at the right edge and leaves at the left: only the part over the video
+    // shows, as children show only inside their parent.
     for (FlyScreenItem& item : m_items) item.Create(this);
     return 1;
 }

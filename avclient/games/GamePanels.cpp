@@ -34,12 +34,23 @@ void CreateChips(OwnedChildren& children, Kite2DWindows* parent, Kite2DButton* c
         chips[i] = children.Button(parent, kPictures[i][0], kPictures[i][1], kPictures[i][2], false);
 }
 
+namespace {
+// The panel takes bets while its chips show and take clicks: meanwhile what the service pushes (a
+// win, a notice) keeps off it, as off the user's dialogs.
+void NoteTakingBets(Kite2DButton* const chips[kChips]) {
+    if (Kite2DWindows* panel = chips[0]->GetParent())
+        panel->SetInUse(chips[0]->IsShowWindow() && chips[0]->GetEnable());
+}
+}  // namespace
+
 void ShowChips(Kite2DButton* const chips[kChips], int show) {
     for (int i = 0; i < kChips; ++i) chips[i]->ShowWindow(show);
+    NoteTakingBets(chips);
 }
 
 void EnableChips(Kite2DButton* const chips[kChips], int enable) {
     for (int i = 0; i < kChips; ++i) chips[i]->SetEnable(enable);
+    NoteTakingBets(chips);
 }
 
 int ChipOf(Kite2DButton* const chips[kChips], unsigned int id) {

@@ -129,6 +129,7 @@ int ToolPresent::OnCreate() {
     m_tip = c.Add<PanelTip>(this, false);
     m_tip->SetText(L"确定发完币了么?确定后\n下面的用户记录将被清空!");
     roomui::PassClicksThroughLabels(this);
+    SetDialogKeys({}, {m_close});  // closing ends the round
     return 1;
 }
 

@@ -56,7 +56,7 @@ private:
 
 class ToolPresent : public Kite2DDialog {
 public:
-    explicit ToolPresent(PanelHost& host) : m_host(host) {}
+    explicit ToolPresent(PanelHost& host) : m_host(host) { SetUserDialog(true); }
     ~ToolPresent() override;
     int OnCreate() override;
     int OnMoveWindow() override;

@@ -125,6 +125,7 @@ int UserCardNewNtfDlg::OnCreate() {
     giftui::MakeButton(m_getCard, this, L"Card\\getcard_btn.png", L"Card\\getcard_btn_hover.png",
                        L"Card\\getcard_btn_active.png");
     roomui::PassClicksThroughLabels(this);
+    SetDialogKeys({&m_getCard}, {&m_getCard});
     return 1;
 }
 

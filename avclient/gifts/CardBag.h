@@ -26,7 +26,7 @@ private:
 
 class UserCardBagDlg : public Kite2DDialog {
 public:
-    explicit UserCardBagDlg(PanelHost& host) : m_host(host) {}
+    explicit UserCardBagDlg(PanelHost& host) : m_host(host) { SetUserDialog(true); }
     int OnCreate() override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;

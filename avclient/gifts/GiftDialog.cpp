@@ -290,6 +290,7 @@ int PaymentExchange::OnCreate() {
     giftui::MakeButton(m_exchange, this, L"Btn\\giving_exchange_button.png", L"Btn\\giving_exchange_hover.png",
                        L"Btn\\giving_exchange_active.png");
     giftui::MakeButton(m_close, this, L"Btn\\header_close.png", L"Btn\\header_close.png", L"Btn\\header_close.png");
+    SetDialogKeys({}, {&m_close});  // closing puts the gift receiver back
     return 1;
 }
 

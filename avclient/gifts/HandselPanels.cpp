@@ -252,7 +252,7 @@ int TAGHandselResult::OnCreate() {
     SetBgPic(L"CJ\\notice_end_bg.png");
     const wchar_t* placeholders[] = {L"春天", L"又来", L"一等奖"};
     for (int i = 0; i < 3; ++i) giftui::MakeText(m_lines[i], this, placeholders[i], 0xFFFFFFFF);
-    SetDialogKeys({}, {});
+    SetEnterHides(true);  // a notice: Escape and Enter put it away
     return 1;
 }
 

@@ -34,7 +34,7 @@ private:
 
 class MotoringDlg : public Kite2DDialog {
 public:
-    explicit MotoringDlg(PanelHost& host) : m_host(host) {}
+    explicit MotoringDlg(PanelHost& host) : m_host(host) { SetUserDialog(true); }
     int OnCreate() override;
     int OnShowWindow(int show) override;
     int OnMoveWindow() override;

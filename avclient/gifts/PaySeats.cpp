@@ -6,6 +6,8 @@
 #include "common/Utilities.h"
 #include "panel/RoomState.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class SeatKind { Free, Cheap, Expensive };
@@ -94,6 +96,11 @@ int PayTableSeat::OnMoveWindow() {
     m_avatar.SetWindowPos(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
     m_nickname.SetWindowPos(r.left - 28, r.bottom, r.right + 28, r.bottom + 18);
     return 1;
+}
+
+Kite2DRect PayTableSeat::PaintBounds() {
+    const Kite2DRect& r = GetWindowRect();
+    return Kite2DRect(r.left - 28, r.top, r.right + 28, r.bottom + 18);
 }
 
 void PayTableSeat::SetSeat(int state, int, int minimumBid, const std::wstring& nickname) {
@@ -213,6 +220,11 @@ int PayTableBigSeat::OnMoveWindow() {
     return 1;
 }
 
+Kite2DRect PayTableBigSeat::PaintBounds() {
+    const Kite2DRect& r = GetWindowRect();
+    return Kite2DRect(r.left - 8, r.top - 20, r.right + 8, r.bottom + 15);
+}
+
 int PayTableBigSeat::OnTimer(unsigned int id) {
     if (id == 1000) EnableWindow(g_RoomState.anchorLive ? 1 : 0);
     return 1;
@@ -326,6 +338,17 @@ int PayTableBig::OnMoveWindow() {
     m_seats[3]->MoveWindow((L + R - 84) / 2 + d, B - 93, 84, 79);
     m_seats[4]->MoveWindow((L + R - 72) / 2 + (7 * d) / 4, B - 77, 72, 63);
     return 1;
+}
+
+Kite2DRect PayTableBig::PaintBounds() {
+    Kite2DRect area = GetWindowRect();
+    for (PayTableBigSeat* seat : m_seats) {
+        if (!seat) continue;
+        const Kite2DRect s = seat->PaintBounds();
+        area = Kite2DRect(std::min(area.left, s.left), std::min(area.top, s.top), std::max(area.right, s.right),
+                          std::max(area.bottom, s.bottom));
+    }
+    return area;
 }
 
 int PayTableBig::OnLButtonClk(unsigned int id, intptr_t) {

@@ -24,6 +24,8 @@ class PayTableSeat : public Kite2DButton {
 public:
     int OnCreate() override;
     int OnMoveWindow() override;
+    // The holder's name hangs below the seat: it is the seat's too.
+    Kite2DRect PaintBounds() override;
     int OnMouseMove(Kite2DPoint point) override;
     int OnMouseLeave() override;
 
@@ -74,6 +76,8 @@ public:
     int OnCreate() override;
     int OnTimer(unsigned int id) override;
     int OnMoveWindow() override;
+    // The light around the seat and the holder's name below it are the seat's too.
+    Kite2DRect PaintBounds() override;
     int OnMouseMove(Kite2DPoint point) override;
     int OnMouseLeave() override;
 
@@ -118,6 +122,8 @@ public:
     explicit PayTableBig(const giftui::SeatPopups& popups) : m_popups(popups) {}
     int OnCreate() override;
     int OnMoveWindow() override;
+    // Its seats' lights and names reach out of it: they are its own.
+    Kite2DRect PaintBounds() override;
     int OnLButtonClk(unsigned int id, intptr_t param) override;
 
     void SetSeat(int index, int state, int remainingSeconds, int minimumBid, const std::wstring& nickname);

@@ -69,7 +69,11 @@ public:
     int OnTimer(unsigned int id) override;
     int OnActive(int active) override;
     int OnShowWindow(int show) override;
-    void SetAutoHide(int flag) { m_autoHide = flag; }
+    // Docked, the list is a panel of the room, not a dialog of the user's.
+    void SetAutoHide(int flag) {
+        m_autoHide = flag;
+        SetUserDialog(flag != 0);
+    }
 
 private:
     int m_autoHide = 1;

@@ -25,6 +25,7 @@ Kite2DRect AboveCell(const Kite2DRect& cell, int width, int height, int right) {
 
 int PropToolTip::OnCreate() {
     Kite2DWindows::OnCreate();
+    SetTooltip(true);
     giftui::MakeText(m_name, this, L"名称：汗血宝马", 0xd9f3e9f4);
     giftui::MakeText(m_price, this, L"单价：100000游戏币", 0xd9f3e9f4);
     giftui::MakeText(m_held, this, L"持有：", 0xd9f3e9f4);

@@ -100,6 +100,7 @@ int PaySeatRemind::OnCreate() {
 
 int RichTip::OnCreate() {
     Kite2DDialog::OnCreate();
+    SetTooltip(true);
     SetBgColor(0x8F000000);
     EnableWindow(0);
     m_text.Create(this);

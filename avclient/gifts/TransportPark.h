@@ -50,7 +50,9 @@ private:
 
 class TransportPark : public Kite2DDialog {
 public:
-    TransportPark(PanelHost& host, const giftui::SeatPopups& seats) : m_host(host), m_seats(seats) {}
+    TransportPark(PanelHost& host, const giftui::SeatPopups& seats) : m_host(host), m_seats(seats) {
+        SetUserDialog(true);
+    }
     int OnCreate() override;
     int OnPaint() override;
     int OnTimer(unsigned int) override { return 1; }

@@ -89,10 +89,6 @@ void AVClientMainDlg::MarkPushedWindows() {
         pushed->SetPushed(true);
     for (auto& bank : m_redPackets)
         for (RedPacket* packet : bank) packet->SetPushed(true);
-    // The user's dialogs that are not pop-ups.
-    for (Kite2DWindows* dialog :
-         std::initializer_list<Kite2DWindows*>{m_cardBag, m_garage, m_park, m_anchorList, m_leave, m_guestHelp})
-        dialog->SetUserDialog(true);
 }
 
 void AVClientMainDlg::CreatePanels() {

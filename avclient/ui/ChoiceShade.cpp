@@ -3,6 +3,8 @@
 #include "panel/RoomPanels.h"
 #include "ui/PlainButton.h"
 
+#include <vector>
+
 int ChoiceShade::OnCreate() {
     Kite2DDialog::OnCreate();
     SetBgColor(0x8F000000);
@@ -11,6 +13,8 @@ int ChoiceShade::OnCreate() {
     m_second = m_children.Button(this, m_look.second[0], m_look.second[1], m_look.second[2]);
     DrawPlainlyWhenPictureLost(m_first, m_look.firstWord);
     DrawPlainlyWhenPictureLost(m_second, m_look.secondWord);
+    SetDialogKeys(m_look.enterAnswers ? std::vector<Kite2DWindows*>{m_first} : std::vector<Kite2DWindows*>{},
+                  {m_second});
     return 1;
 }
 

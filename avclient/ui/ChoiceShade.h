@@ -14,6 +14,7 @@ struct ChoiceLook {
     const wchar_t* firstWord;   // the first button's, shown when its pictures are lost
     const wchar_t* secondWord;  // the second's
     int buttonWidth, buttonHeight, buttonDrop;
+    bool enterAnswers;  // Enter presses the first button; Escape always presses the second
 };
 
 class ChoiceShade : public Kite2DDialog {
@@ -22,7 +23,7 @@ public:
     int OnMoveWindow() override;
 
 protected:
-    explicit ChoiceShade(const ChoiceLook& look) : m_look(look) {}
+    explicit ChoiceShade(const ChoiceLook& look) : m_look(look) { SetUserDialog(true); }
     Kite2DButton* m_first = nullptr;
     Kite2DButton* m_second = nullptr;
 

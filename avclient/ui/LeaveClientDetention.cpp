@@ -14,7 +14,8 @@ const ChoiceLook kLeaveLook = {L"Pic\\leavetip.png",
                                L"取消",
                                125,
                                36,
-                               70};
+                               70,
+                               true};
 
 }  // namespace
 

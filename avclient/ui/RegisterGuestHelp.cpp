@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr unsigned int kEscapeKey = 0x1B;  // as the room window passes it on
-
 const ChoiceLook kGuestLook = {L"Pic\\youke_tip_bg.png",
                                530,
                                235,
@@ -17,7 +15,8 @@ const ChoiceLook kGuestLook = {L"Pic\\youke_tip_bg.png",
                                L"以后再说",
                                112,
                                47,
-                               0};
+                               0,
+                               false};
 
 }  // namespace
 
@@ -30,22 +29,5 @@ int RegisterGuestHelp::OnLButtonClk(unsigned int id, intptr_t) {
     } else if (id == m_second->GetIDItem()) {
         ShowWindow(0);
     }
-    return 1;
-}
-
-int RegisterGuestHelp::OnShowWindow(int show) {
-    ChoiceShade::OnShowWindow(show);
-    // Like a dialog it takes the keyboard while it shows, and gives it back to where it was when
-    // it goes (a pop-up that held it stays open beneath).
-    if (show && !IsActiveChild()) {
-        SetOwner(GetActiveWindow());
-        ActiveWindow(1);
-    }
-    return 1;
-}
-
-int RegisterGuestHelp::OnKeyDown(unsigned int key) {
-    if (key != kEscapeKey) return 0;
-    ShowWindow(0);  // as "later" does
     return 1;
 }

@@ -10,8 +10,6 @@ class RegisterGuestHelp : public ChoiceShade {
 public:
     explicit RegisterGuestHelp(PanelHost& host);
     int OnLButtonClk(unsigned int id, intptr_t param) override;
-    int OnShowWindow(int show) override;
-    int OnKeyDown(unsigned int key) override;
 
 private:
     PanelHost& m_host;

@@ -61,6 +61,8 @@ int VideoLiveStartDlg::OnCreate() {
     for (int i = 0; i < 4; ++i) m_frameRate[i] = ChoiceButton(c, this, kFrameNames[i]);
     m_quality[1]->SetEnable(0);
     m_frameRate[0]->SetEnable(0);
+    // A panel of the video's, not a dialog over the room, but with the keys of one.
+    SetDialogKeys({m_start}, {});
     return 1;
 }
 

@@ -1,8 +1,10 @@
 #include "kite2d/Kite2DDialog.h"
 
 #include "kite2d/Kite2DDevice.h"
+#include "kite2d/Kite2DLineEdit.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 
 Kite2DDialog::~Kite2DDialog() = default;
@@ -18,10 +20,38 @@ int Kite2DDialog::OnPaint() {
     return 1;
 }
 
+int Kite2DDialog::OnShowWindow(int show) {
+    Kite2DWindows::OnShowWindow(show);
+    if (show && IsTakingDialogKeys() && !IsPushed()) TakeKeyboard();
+    return 1;
+}
+
+void Kite2DDialog::TakeKeyboard() {
+    if (!IsActiveChild()) {
+        Kite2DWindows* active = GetActiveWindow();
+        if (!GetOwner() && active) SetOwner(active);
+        ActiveWindow(1);
+    }
+    // The first field to type in, in the order the dialog made its windows.
+    std::vector<Kite2DWindows*> walk(GetChildren().rbegin(), GetChildren().rend());
+    while (!walk.empty()) {
+        Kite2DWindows* w = walk.back();
+        walk.pop_back();
+        if (!w->IsShowWindow() || !w->IsEnableWindow()) continue;
+        if (auto* field = dynamic_cast<Kite2DLineEdit*>(w)) {
+            // What it was filled with is chosen, so that typing replaces it.
+            if (!field->IsActiveChild()) field->ActiveWindow(1);
+            field->SetSel(0, static_cast<int>(std::wcslen(field->GetText())));
+            return;
+        }
+        walk.insert(walk.end(), w->GetChildren().rbegin(), w->GetChildren().rend());
+    }
+}
+
 int Kite2DDialog::OnKeyDown(unsigned int key) {
     Kite2DWindows::OnKeyDown(key);
-    if (key == K2D_VK_RETURN) return DialogKey(m_confirm);
-    if (key == K2D_VK_ESCAPE) return DialogKey(m_cancel);
+    if (key == K2D_VK_RETURN) return m_confirm.empty() && !m_enterHides ? 0 : DialogKey(m_confirm, m_enterHides);
+    if (key == K2D_VK_ESCAPE) return DialogKey(m_cancel, true);
     return 0;
 }
 
@@ -31,9 +61,10 @@ void Kite2DDialog::SetDialogKeys(std::vector<Kite2DWindows*> confirm, std::vecto
     SetTakesDialogKeys(true);
 }
 
-int Kite2DDialog::DialogKey(const std::vector<Kite2DWindows*>& buttons) {
+int Kite2DDialog::DialogKey(const std::vector<Kite2DWindows*>& buttons, bool hides) {
     if (!IsTakingDialogKeys()) return 0;
     if (buttons.empty()) {
+        if (!hides) return 0;
         ShowWindow(0);
         return 1;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-Kite2DListBase::Kite2DListBase() { SetClipChildren(true); }
+Kite2DListBase::Kite2DListBase() = default;
 
 Kite2DListBase::~Kite2DListBase() {
     // The rows belong to the list; the bar is a member and unlinks itself.

@@ -19,9 +19,3 @@ int Kite2DPopDialog::OnActive(int active) {
     if (!active && IsShowWindow() && !IsPushed() && !HoldsActivation()) ShowWindow(0);
     return 1;
 }
-
-int Kite2DPopDialog::OnShowWindow(int show) {
-    Kite2DDialog::OnShowWindow(show);
-    if (show && !IsPushed() && !IsActiveChild()) ActiveWindow(1);
-    return 1;
-}

@@ -5,8 +5,9 @@
 #include "kite2d/Kite2DDrawListener.h"
 
 #include <algorithm>
-#include <iterator>
 #include <atomic>
+#include <climits>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -15,6 +16,8 @@ std::atomic<unsigned int> g_nextId{1000};
 // timer windows built at another count is rebuilt before use.
 std::atomic<uint64_t> g_treeShape{0};
 std::atomic<uint64_t> g_timerWalks{0};
+// Counts the user's dialogs shown: the one shown last lies on top of the dialogs' layer.
+std::atomic<uint64_t> g_raises{0};
 
 void TreeShapeChanged() { ++g_treeShape; }
 
@@ -50,6 +53,10 @@ struct Kite2DWindows::InputState {
     // The windows of the tree that handle timers, in tree order, as of shape count timersAt.
     std::vector<Kite2DWindows*> timers;
     uint64_t timersAt = ~uint64_t{0};
+    // The paint is at the dialogs' layer: the user's dialogs are painted where they lie.
+    bool paintingDialogs = false;
+    // The windows opened over an owner (SetOwner), so that a destroyed owner is forgotten.
+    std::vector<Kite2DWindows*> owned;
 };
 
 Kite2DWindows::Kite2DWindows() : m_id(g_nextId++) {}
@@ -117,12 +124,22 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
 
 Kite2DRect Kite2DWindows::PaintBounds() { return m_rect; }
 
-Kite2DRect Kite2DWindows::VisibleBounds() {
-    Kite2DRect bounds = PaintBounds();
-    for (Kite2DWindows* w = m_parent; w; w = w->m_parent)
-        if (w->m_clipChildren) bounds = bounds.Intersect(w->m_rect);
-    return bounds;
+// A dialog the user opened is cut by no window it hangs from: it shows whole, as far as the
+// device reaches, and so do its own children inside it.
+Kite2DRect Kite2DWindows::ParentsArea() const {
+    Kite2DRect area(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
+    for (const Kite2DWindows* w = this; w->m_parent && !w->m_userDialog; w = w->m_parent)
+        area = area.Intersect(w->m_parent->PaintBounds());
+    return area;
 }
+
+bool Kite2DWindows::OutsideDialogs() const {
+    for (const Kite2DWindows* w = this; w; w = w->m_parent)
+        if (w->m_userDialog) return false;
+    return true;
+}
+
+Kite2DRect Kite2DWindows::VisibleBounds() { return PaintBounds().Intersect(ParentsArea()); }
 
 void Kite2DWindows::Invalidate() {
     if (!m_dirty) return;
@@ -206,8 +223,17 @@ bool Kite2DWindows::Contains(const Kite2DWindows* window) const {
 
 void Kite2DWindows::ForgetInput(Kite2DWindows* window) {
     InputState& in = *m_input;
+    const bool hovered = in.hover && window->Contains(in.hover);
     for (Kite2DWindows** p : {&in.active, &in.hover, &in.capture, &in.pressedL, &in.pressedR})
         if (*p && window->Contains(*p)) *p = nullptr;
+    std::erase_if(in.owned, [&](Kite2DWindows* w) {
+        if (window->Contains(w)) return true;
+        if (!w->m_owner || !window->Contains(w->m_owner)) return false;
+        w->m_owner = nullptr;
+        return true;
+    });
+    // The control under the pointer went: so does its tooltip.
+    if (hovered) HideTooltips(window);
 }
 
 void Kite2DWindows::MoveWindow(int x, int y, int width, int height) {
@@ -218,7 +244,7 @@ void Kite2DWindows::MoveWindow(const Kite2DRect& rect) {
     const bool moved = rect != m_rect;
     m_rect = rect;
     if (moved) Invalidate();
-    if (moved && m_shown && (m_pushed || m_userDialog)) UpdateHolds(m_pushed ? this : nullptr);
+    if (moved && m_shown && (m_pushed || m_userDialog || m_inUse)) UpdateHolds(m_pushed ? this : nullptr);
     OnMoveWindow();
 }
 
@@ -239,7 +265,10 @@ void Kite2DWindows::ShowWindow(int show) {
     m_shown = shown;
     m_held = false;
     if (shown) InvalidateTree();
-    if (m_pushed || m_userDialog) UpdateHolds(m_pushed ? this : nullptr);
+    if (shown && m_userDialog) m_raisedAt = ++g_raises;
+    if (m_pushed || m_userDialog || m_inUse) UpdateHolds(m_pushed ? this : nullptr);
+    // A tooltip stays only while the pointer rests on its control, never over what comes up.
+    if (shown && (m_pushed || m_userDialog) && m_created) HideTooltips(this);
     if (!shown) {
         InputState& in = Input();
         if (in.hover && Contains(in.hover)) SetHover(nullptr);
@@ -260,12 +289,40 @@ void Kite2DWindows::SetPushed(bool pushed) {
 
 void Kite2DWindows::SetUserDialog(bool user) {
     m_userDialog = user && !m_pushed;
+    if (m_userDialog || !user) m_takesDialogKeys = m_userDialog;
     UpdateHolds();
+}
+
+void Kite2DWindows::SetInUse(bool inUse) {
+    if (inUse == m_inUse) return;
+    m_inUse = inUse;
+    UpdateHolds();
+}
+
+void Kite2DWindows::SetTooltip(bool tooltip) { m_tooltip = tooltip; }
+
+void Kite2DWindows::SetOwner(Kite2DWindows* owner) {
+    m_owner = owner;
+    std::vector<Kite2DWindows*>& owned = Input().owned;
+    if (owner && std::find(owned.begin(), owned.end(), this) == owned.end()) owned.push_back(this);
+}
+
+void Kite2DWindows::CollectTooltips(std::vector<Kite2DWindows*>* out) {
+    if (!m_shown) return;
+    if (m_tooltip) out->push_back(this);
+    for (Kite2DWindows* child : m_children) child->CollectTooltips(out);
+}
+
+void Kite2DWindows::HideTooltips(Kite2DWindows* keep) {
+    std::vector<Kite2DWindows*> tips;
+    GetAncestor()->CollectTooltips(&tips);
+    for (Kite2DWindows* tip : tips)
+        if (!keep || !keep->Contains(tip)) tip->ShowWindow(0);
 }
 
 void Kite2DWindows::CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed) {
     if (!m_shown) return;
-    if (m_userDialog) dialogs->push_back(this);
+    if (m_userDialog || m_inUse) dialogs->push_back(this);
     if (m_pushed) pushed->push_back(this);
     for (Kite2DWindows* child : m_children) child->CollectPushing(dialogs, pushed);
 }
@@ -417,11 +474,47 @@ intptr_t Kite2DWindows::ParamFromPoint(Kite2DPoint p) {
 
 Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
     if (!Drawn() || !m_enabled) return nullptr;
-    if (!m_clipChildren || m_rect.Contains(p.x, p.y)) {
-        for (size_t i = m_children.size(); i-- > 0;)
-            if (Kite2DWindows* hit = m_children[i]->HitTest(p)) return hit;
+    const std::vector<Kite2DWindows*> dialogs = DialogLayer();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        Kite2DWindows* dialog = *it;
+        // Its parents let the pointer through to it only while enabled; they do not cut it.
+        bool reached = true;
+        for (Kite2DWindows* w = dialog->m_parent; reached && w != m_parent; w = w->m_parent) reached = w->m_enabled;
+        if (!reached) continue;
+        if (Kite2DWindows* hit = dialog->HitTree(p, false)) return hit;
+    }
+    return HitTree(p, OutsideDialogs());
+}
+
+Kite2DWindows* Kite2DWindows::HitTree(Kite2DPoint p, bool dialogsLater) {
+    if (!Drawn() || !m_enabled || m_tooltip) return nullptr;
+    if (m_children.empty()) return !m_mouseThrough && m_rect.Contains(p.x, p.y) ? this : nullptr;
+    if (PaintBounds().Contains(p.x, p.y)) {
+        for (size_t i = m_children.size(); i-- > 0;) {
+            Kite2DWindows* child = m_children[i];
+            if (dialogsLater && child->m_userDialog) continue;
+            if (Kite2DWindows* hit = child->HitTree(p, dialogsLater)) return hit;
+        }
     }
     return !m_mouseThrough && m_rect.Contains(p.x, p.y) ? this : nullptr;
+}
+
+std::vector<Kite2DWindows*> Kite2DWindows::DialogLayer() {
+    std::vector<Kite2DWindows*> dialogs;
+    if (!OutsideDialogs()) return dialogs;
+    for (Kite2DWindows* child : m_children) child->CollectDialogLayer(&dialogs);
+    std::stable_sort(dialogs.begin(), dialogs.end(),
+                     [](Kite2DWindows* a, Kite2DWindows* b) { return a->m_raisedAt < b->m_raisedAt; });
+    return dialogs;
+}
+
+void Kite2DWindows::CollectDialogLayer(std::vector<Kite2DWindows*>* out) {
+    if (!Drawn()) return;
+    if (m_userDialog) {
+        out->push_back(this);
+        return;
+    }
+    for (Kite2DWindows* child : m_children) child->CollectDialogLayer(out);
 }
 
 void Kite2DWindows::PaintTree() {
@@ -450,9 +543,7 @@ Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame) {
     if (!Drawn()) return nullptr;
     Kite2DWindows* cover = nullptr;
     if (m_opaque) {
-        Kite2DRect covered = m_rect;
-        for (Kite2DWindows* w = m_parent; w; w = w->m_parent)
-            if (w->m_clipChildren) covered = covered.Intersect(w->m_rect);
+        const Kite2DRect covered = m_rect.Intersect(ParentsArea());
         if (covered.Intersect(frame) == frame && !frame.IsEmpty()) cover = this;
     }
     for (Kite2DWindows* child : m_children)
@@ -460,13 +551,22 @@ Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame) {
     return cover;
 }
 
+namespace {
+bool Within(const Kite2DRect& inner, const Kite2DRect& outer) { return inner.Intersect(outer) == inner; }
+}  // namespace
+
 void Kite2DWindows::PaintChildren() {
     if (m_children.empty()) return;
+    const bool dialogsLater = !Input().paintingDialogs;
+    const Kite2DRect area = PaintBounds();
+    // The clipping is narrowed to this window only once a child would draw beyond it.
     std::optional<Kite2DClipScope> clip;
-    if (m_clipChildren) clip.emplace(m_device, m_rect);
     for (size_t i = 0; i < m_children.size(); ++i) {
         Kite2DWindows* child = m_children[i];
-        if (m_clipChildren && child->m_rect.Intersect(m_rect).IsEmpty()) continue;
+        if (!child->Drawn() || (dialogsLater && child->m_userDialog)) continue;
+        const Kite2DRect bounds = child->PaintBounds();
+        if (bounds.Intersect(area).IsEmpty() && child->m_rect.Intersect(area).IsEmpty()) continue;
+        if (!clip && !(Within(bounds, area) && Within(child->m_rect, area))) clip.emplace(m_device, area);
         child->PaintTree();
     }
 }
@@ -475,7 +575,22 @@ void Kite2DWindows::PaintTopTree() {
     if (!Drawn()) return;
     m_device->Tell([this](Kite2DDrawListener& l) { l.OnWindow(*this); });
     OnPaintTop();
-    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->PaintTopTree();
+    const bool dialogsLater = !Input().paintingDialogs;
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (!dialogsLater || !m_children[i]->m_userDialog) m_children[i]->PaintTopTree();
+}
+
+void Kite2DWindows::PaintDialogLayer() {
+    const std::vector<Kite2DWindows*> dialogs = DialogLayer();
+    if (dialogs.empty()) return;
+    InputState& in = Input();
+    in.paintingDialogs = true;
+    for (Kite2DWindows* dialog : dialogs) {
+        Kite2DClipScope clip(m_device, dialog->ParentsArea());
+        dialog->PaintTree();
+        dialog->PaintTopTree();
+    }
+    in.paintingDialogs = false;
 }
 
 void Kite2DWindows::CollectTimers(std::vector<Kite2DWindows*>* out) {
@@ -527,6 +642,7 @@ void Kite2DWindows::SetHover(Kite2DWindows* window) {
     in.hover = window;
     InvalidateInput(old);
     InvalidateInput(window);
+    HideTooltips();
     if (old) old->OnMouseLeave();
 }
 
@@ -550,6 +666,7 @@ int Kite2DWindows::Delivery_Paint() {
         PaintTree();
     }
     PaintTopTree();
+    PaintDialogLayer();
     m_device->System_EndScene();
     return 1;
 }
@@ -578,7 +695,11 @@ int Kite2DWindows::Delivery_MouseMove(Kite2DPoint p) {
     SetHover(hit);
     InputState& in = Input();
     Kite2DWindows* target = in.capture ? in.capture : hit;
-    return target ? target->OnMouseMove(p) : 0;
+    if (!target) return 0;
+    const int rc = target->OnMouseMove(p);
+    // A control holding the pointer hears it outside itself: no tooltip of its own belongs there.
+    if (!target->Contains(hit)) HideTooltips();
+    return rc;
 }
 
 int Kite2DWindows::Delivery_MouseLeave() {

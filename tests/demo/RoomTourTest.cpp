@@ -762,20 +762,27 @@ TEST_F(RoomTour, TheCoinPayoutAndTheJackpotsTopThreeReadWithTheirNames) {
     EXPECT_TRUE(told(payout)) << "the row names her and finger guessing";
     EXPECT_FALSE(demo::ShowsText(payout, L"卡罗在<猜拳>", row, kChatLeft, 40, 1024, 738)) << "read as it stands";
 
-    // The jackpot's first top three after her log-in fills its places unseen; the next one shows
-    // them. The console's jackpot notices take turns, a top three every third.
-    int topThrees = 0;
-    for (int notice = 0; notice < 12 && topThrees < 2; ++notice) {
+    // The top three her log-in to the jackpot brought fills its places unseen; the one that
+    // follows a draw that paid shows them. A ring makes BOB the draw's winner, which puts him in
+    // first place of the same three. The console's jackpot notices: a draw, then its top three.
+    Console("gift BOB ANCHOR001 3004 1");
+    bool won = false, shown = false;
+    for (int notice = 0; notice < 6 && !shown; ++notice) {
         Console("jackpot");
-        bool topThree = false;
+        bool winNow = false;
         std::string line;
         for (line = m_platform->line(); !line.empty() && line.find("jackpot connection(s)") == std::string::npos;
-             line = m_platform->line())
-            topThree |= line.find("out 0x01271010") != std::string::npos;
+             line = m_platform->line()) {
+            winNow |= line.find("out 0x01271012") != std::string::npos;
+            shown |= (won || winNow) && line.find("out 0x01271010") != std::string::npos;
+        }
         ASSERT_NE("", line);
-        if (line.find("sent to 1 ") != std::string::npos && topThree) ++topThrees;
+        if (winNow) {
+            EXPECT_NE(std::string::npos, line.find("sent to 1 ")) << "her client hears the win: " << line;
+        }
+        won |= winNow;
     }
-    ASSERT_EQ(2, topThrees);
+    ASSERT_TRUE(shown) << "a draw paid BOB and its top three followed";
     const demo::TextLook place{12, 0xFFFFFF};
     const auto placed = [&](const Screenshot& s, const wchar_t* name, int index) {
         const int top = kResultLinesTop + kResultLineStep * index;

@@ -201,16 +201,6 @@ protected:
     bool Visible(const std::string& title) {
         return RunOn({"xdotool", "search", "--onlyvisible", "--name", title}, m_xvfb.Name()) == 0;
     }
-    // Until the window with that title is visible (or not); bounded.
-    bool AwaitVisible(const std::string& title, bool visible) {
-        for (int i = 0; i < 100; ++i) {
-            if (Visible(title) == visible) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // X offers no event for another client's map
-        }
-        return false;
-    }
     void Click(const std::string& window, int x, int y) {
         ASSERT_EQ(
             0, RunOn({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
@@ -297,16 +287,16 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
 
     // The settings drop-down, then the system settings from it.
     Click(main, 1024 - 70 + 14, 11);
-    ASSERT_TRUE(AwaitVisible("^设置$", true));
-    Shoot("^设置$", "settings-menu");
     const std::string menu = Window("^设置$");
+    ASSERT_FALSE(menu.empty());
+    Shoot("^设置$", "settings-menu");
     Click(menu, 41, 41 + 20);
     const std::string system = Window("^系统设置$");
     ASSERT_FALSE(system.empty());
     Click(system, 35 + 75, 286 + 12);  // the boss key on
     Shoot("^系统设置$", "system-settings");
     Click(system, 338 - 11, 12);  // its close button, the close picture's 21 x 24 at the right end
-    EXPECT_TRUE(AwaitVisible("^系统设置$", false));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), system, false));
 
     // The exchange dialog from the personal info; cancelled.
     Click(main, 1 + 200 + 48, 40 + 105 + 12);
@@ -314,7 +304,7 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
     ASSERT_FALSE(exchange.empty());
     Shoot("^兑换游戏豆$", "exchange");
     Click(exchange, 224 + 62, 244 + 18);
-    EXPECT_TRUE(AwaitVisible("^兑换游戏豆$", false));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), exchange, false));
 
     // A guest's notice button opens nothing.
     Click(main, 1 + 355 + 23, 40 + 105 + 12);
@@ -331,18 +321,17 @@ TEST_F(HallPanelsGui, AGuestsHallShowsItsPanelsAndOpensItsDialogs) {
     Click(box, 210, 90);
     const std::string cardGame = Window("^澜果斗地主$");
     ASSERT_FALSE(cardGame.empty());
-    EXPECT_TRUE(AwaitVisible("^游戏盒$", false)) << "the box closes";
+    EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), box, false)) << "the box closes";
     Shoot("^澜果斗地主$", "card-game");
-    Key("alt+q");
-    EXPECT_TRUE(AwaitVisible("^澜果斗地主$", false));
-    EXPECT_TRUE(AwaitVisible(kMainTitle, false));
-    Key("alt+q");
-    EXPECT_TRUE(AwaitVisible("^澜果斗地主$", true));
-    EXPECT_TRUE(AwaitVisible(kMainTitle, true));
+    for (const bool shown : {false, true}) {
+        Key("alt+q");
+        EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), cardGame, shown)) << shown;
+        EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), main, shown)) << shown;
+    }
     // Shown again under the main window (no window manager raises it): raised to be clicked.
     ASSERT_EQ(0, RunOn({"xdotool", "windowraise", cardGame}, m_xvfb.Name()));
     Click(cardGame, 600 - 32, 25);  // its close button
-    EXPECT_TRUE(AwaitVisible("^澜果斗地主$", false));
+    EXPECT_TRUE(kqtest::AwaitViewable(m_xvfb.Name(), cardGame, false));
 }
 
 TEST_F(HallPanelsGui, ALinksNewWindowGoesToTheBrowserAndAScriptsOrAFilesOpensNothing) {

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,202 @@ TEST_F(ControlsTest, DialogKeysConfirmAndCancelTheDialogTheyReach) {
             EXPECT_TRUE(panel.clicks.empty());
         EXPECT_EQ(c.resultAfter, result.IsShowWindow());
     }
+}
+
+// A dialog the user opened lies above every other window of the tree, whatever their order in it:
+// panels, animations, pushed windows and tooltips made after it are drawn beneath it and take the
+// pointer only beside it. Of two dialogs, the one shown last lies on top.
+TEST_F(ControlsTest, TheUsersDialogsLieAboveEveryOtherWindowTheLastShownOnTop) {
+    Kite2DDialog holder;  // a panel holding a dialog of its own, as the video panel its cards
+    holder.Create(&panel);
+    holder.MoveWindow(0, 0, 400, 300);
+    Kite2DDialog dialog, other;
+    Kite2DButton send;
+    dialog.Create(&holder);
+    dialog.SetUserDialog(true);
+    dialog.SetBgColor(kBlue);
+    dialog.MoveWindow(50, 50, 100, 100);
+    send.Create(&dialog);
+    send.MoveWindow(60, 60, 40, 40);
+    other.Create(&panel);
+    other.SetUserDialog(true);
+    other.SetBgColor(kGreen);
+    other.MoveWindow(120, 50, 100, 100);
+    // Made later, so lying above in the tree's order.
+    Kite2DDialog animation, tip, pushed;
+    for (Kite2DDialog* w : {&animation, &tip, &pushed}) {
+        w->Create(&panel);
+        w->SetBgColor(kRed);
+        w->MoveWindow(40, 40, 60, 60);
+    }
+    tip.SetTooltip(true);
+    pushed.SetPushed(true);
+    struct Case {
+        const char* what;
+        Kite2DDialog* over;
+    } cases[] = {{"an animation", &animation}, {"a tooltip", &tip}, {"a pushed window", &pushed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.ShowWindow(0);
+        dialog.ShowWindow(1);
+        other.ShowWindow(0);
+        for (Kite2DDialog* w : {&animation, &tip, &pushed}) w->ShowWindow(w == c.over);
+        panel.Delivery_Paint();
+        EXPECT_EQ(kBlue, PixelAt(device, 55, 55));
+        EXPECT_EQ(&send, panel.HitTest({65, 65}));
+        if (c.over == &pushed) {
+            EXPECT_TRUE(pushed.IsHeld()) << "a pushed window waits off the dialog";
+            continue;
+        }
+        EXPECT_EQ(kRed, PixelAt(device, 45, 45)) << "beside the dialog it shows";
+        EXPECT_EQ(c.over == &tip ? static_cast<Kite2DWindows*>(&holder) : c.over, panel.HitTest({45, 45}));
+    }
+    other.ShowWindow(1);  // shown last: on top where the two meet
+    panel.Delivery_Paint();
+    EXPECT_EQ(kGreen, PixelAt(device, 130, 80));
+    EXPECT_EQ(&other, panel.HitTest({130, 80}));
+    dialog.ShowWindow(0);
+    dialog.ShowWindow(1);
+    panel.Delivery_Paint();
+    EXPECT_EQ(kBlue, PixelAt(device, 130, 80));
+    EXPECT_EQ(&dialog, panel.HitTest({130, 80}));
+    // Inside its panel it lies in the panel's place: hidden with it.
+    holder.ShowWindow(0);
+    panel.Delivery_Paint();
+    EXPECT_NE(kBlue, PixelAt(device, 55, 55));
+    EXPECT_NE(&send, panel.HitTest({65, 65}));
+}
+
+// A child reaching out of its parent (a part sliding in from above) is drawn and hit only inside
+// the parent.
+TEST_F(ControlsTest, AChildIsDrawnAndHitOnlyInsideItsParent) {
+    Kite2DDialog parent, child;
+    parent.Create(&panel);
+    parent.MoveWindow(100, 100, 100, 100);
+    child.Create(&parent);
+    child.SetBgColor(kGreen);
+    child.MoveWindow(120, 60, 60, 80);  // 40 px above the parent
+    panel.Delivery_Paint();
+    EXPECT_EQ(kBack, PixelAt(device, 150, 80));
+    EXPECT_EQ(kGreen, PixelAt(device, 150, 120));
+    EXPECT_EQ(&panel, panel.HitTest({150, 80}));
+    EXPECT_EQ(&child, panel.HitTest({150, 120}));
+}
+
+// A tooltip takes no pointer and goes as soon as the window under the pointer changes: the pointer
+// left its control, or the control went; and when a dialog or a pushed window comes up.
+TEST_F(ControlsTest, ATooltipGoesWithThePointerAndWhenSomethingComesUp) {
+    struct TipControl : Kite2DButton {
+        Kite2DWindows* tip = nullptr;
+        int OnMouseMove(Kite2DPoint point) override {
+            Kite2DButton::OnMouseMove(point);
+            tip->ShowWindow(1);
+            return 1;
+        }
+    };
+    Kite2DDialog tip, popup, pushed;
+    tip.Create(&panel);
+    tip.SetTooltip(true);
+    tip.MoveWindow(100, 100, 100, 50);
+    for (Kite2DDialog* w : {&popup, &pushed}) {
+        w->Create(&panel);
+        w->MoveWindow(300, 200, 50, 50);
+        w->ShowWindow(0);
+    }
+    popup.SetUserDialog(true);
+    pushed.SetPushed(true);
+    Kite2DButton beside;
+    beside.Create(&panel);
+    beside.MoveWindow(250, 20, 50, 50);
+    struct Case {
+        const char* what;
+        std::function<void(std::unique_ptr<TipControl>&)> leave;
+    } cases[] = {
+        {"the pointer moved off",
+         [&](auto&) {
+             panel.Delivery_MouseMove({260, 30});
+         }},
+        {"the pointer left the window", [&](auto&) { panel.Delivery_MouseLeave(); }},
+        {"dragged off and let go",
+         [&](auto&) {
+             panel.Delivery_LButtonDown({20, 20});
+             panel.Delivery_MouseMove({260, 30});
+             panel.Delivery_LButtonUp({260, 30});
+         }},
+        {"the control went", [&](auto& control) { control.reset(); }},
+        {"a dialog came up", [&](auto&) { popup.ShowWindow(1); }},
+        {"a pushed window came up", [&](auto&) { pushed.ShowWindow(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto control = std::make_unique<TipControl>();
+        control->tip = &tip;
+        control->Create(&panel);
+        control->MoveWindow(10, 10, 40, 40);
+        panel.Delivery_MouseMove({20, 20});
+        ASSERT_TRUE(tip.IsShowWindow());
+        panel.Delivery_MouseMove({21, 20});
+        EXPECT_TRUE(tip.IsShowWindow()) << "the pointer rests on its control";
+        EXPECT_NE(&tip, panel.HitTest({120, 120}));
+        c.leave(control);
+        EXPECT_FALSE(tip.IsShowWindow());
+        popup.ShowWindow(0);
+        pushed.ShowWindow(0);
+    }
+}
+
+// A window in use (a game taking bets) keeps pushed windows off it as the user's dialogs do.
+TEST_F(ControlsTest, AWindowInUseKeepsPushedWindowsOff) {
+    Kite2DDialog board, award;
+    board.Create(&panel);
+    board.MoveWindow(50, 50, 200, 200);
+    award.Create(&panel);
+    award.SetPushed(true);
+    award.MoveWindow(100, 100, 100, 100);
+    board.SetInUse(true);
+    EXPECT_TRUE(award.IsHeld());
+    EXPECT_EQ(&board, panel.HitTest({150, 150}));
+    board.SetInUse(false);
+    EXPECT_FALSE(award.IsHeld());
+    EXPECT_EQ(&award, panel.HitTest({150, 150}));
+    award.ShowWindow(0);
+    board.SetInUse(true);
+    award.ShowWindow(1);
+    EXPECT_TRUE(award.IsHeld());
+}
+
+// Every dialog the user opens has the dialog keys without naming them: it takes the keyboard as it
+// shows, into its first field with what the field held chosen, Escape hides it and gives the
+// keyboard back, Enter it leaves alone.
+TEST_F(ControlsTest, AUsersDialogTakesTheKeyboardAndEscapeHidesIt) {
+    Kite2DLineEdit chat;
+    chat.Create(&panel);
+    chat.MoveWindow(200, 260, 100, 20);
+    Kite2DDialog dialog;
+    Kite2DStatic label;
+    Kite2DLineEdit amount;
+    dialog.Create(&panel);
+    dialog.SetUserDialog(true);
+    dialog.MoveWindow(20, 20, 150, 150);
+    label.Create(&dialog);
+    amount.Create(&dialog);
+    amount.MoveWindow(30, 30, 80, 20);
+    amount.SetNumberOnly(1);
+    amount.SetText(L"100");
+    dialog.ShowWindow(0);
+    Click(210, 270);
+    ASSERT_TRUE(chat.IsActiveWindow());
+    dialog.ShowWindow(1);
+    EXPECT_TRUE(amount.IsActiveWindow());
+    Type(L"5000");
+    EXPECT_EQ(std::wstring(L"5000"), amount.GetText());
+    panel.keys.clear();
+    panel.Delivery_KeyDown(K2D_VK_RETURN);
+    EXPECT_TRUE(dialog.IsShowWindow());
+    EXPECT_THAT(panel.keys, ElementsAre(K2D_VK_RETURN)) << "Enter went on to whatever takes it";
+    panel.Delivery_KeyDown(K2D_VK_ESCAPE);
+    EXPECT_FALSE(dialog.IsShowWindow());
+    EXPECT_TRUE(chat.IsActiveWindow());
 }
 
 TEST_F(ControlsTest, PopDialogStaysOpenUnderAPromptOpenedOverIt) {

@@ -213,8 +213,8 @@ TEST_F(RepaintTest, AMovedWindowRepaintsItsOldAndItsNewPlace) {
 TEST_F(RepaintTest, HidingAPanelRepaintsWhereItsChildrenWereAndShowingBringsThemBack) {
     Kite2DDialog panel;
     panel.Create(&root);
-    panel.MoveWindow(10, 10, 50, 50);
-    Spy child;  // lies outside its panel
+    panel.MoveWindow(10, 10, 150, 50);
+    Spy child;  // in its panel's far corner
     child.colour = kGreen;
     child.Create(&panel);
     child.MoveWindow(100, 10, 20, 20);
@@ -292,14 +292,9 @@ TEST_F(RepaintTest, UnclippedRichTextIsRepaintedWhereItReachesBeyondItsWindow) {
     EXPECT_TRUE(SpyUntouched());
 }
 
-// A list that shows its rows only inside itself.
-class ClippingPanel : public Kite2DWindows {
-public:
-    ClippingPanel() { SetClipChildren(true); }
-};
-
-TEST_F(RepaintTest, ARowReachingOutOfAClippingListIsRepaintedOnlyInsideTheList) {
-    ClippingPanel list;
+// A child shows only inside its parent, as a list's rows do.
+TEST_F(RepaintTest, ARowReachingOutOfItsListIsRepaintedOnlyInsideTheList) {
+    Kite2DWindows list;
     list.Create(&root);
     list.MoveWindow(100, 100, 100, 50);
     Spy row;

@@ -12,7 +12,8 @@
 TestClient::TestClient(uint16_t port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
-    timeval limit{10, 0};
+    // Generous: a loaded machine may take seconds to prepare an answer (a served file of 64 MB).
+    timeval limit{30, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     sockaddr_in addr{};

@@ -3,10 +3,10 @@
 // maximise, minimise and close the window. Screenshots of each step are kept in the build tree.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -40,7 +40,9 @@ class Gallery : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(SHOTS_DIR);
-        std::ofstream(m_opener) << "#!/bin/sh\necho \"$@\" >> " << m_opened << "\n";
+        // It writes what it was given to its file, and says so on the gallery's output, which it
+        // inherits.
+        std::ofstream(m_opener) << "#!/bin/sh\necho \"$@\" >> " << m_opened << "\necho \"opened $@\"\n";
         std::filesystem::permissions(m_opener, std::filesystem::perms::owner_all);
         m_xvfb = std::make_unique<kqtest::XvfbDisplay>("1280x800x24");
         m_display = m_xvfb->Name();
@@ -105,6 +107,15 @@ protected:
             if (line.rfind("WIDTH=", 0) == 0) g.width = value;
             if (line.rfind("HEIGHT=", 0) == 0) g.height = value;
         }
+        return g;
+    }
+
+    // The window's geometry once `reached` holds of it (X applies a move or a resize a moment after
+    // the program asked for it); the last one read when 20 s have passed.
+    Geometry awaitGeometry(const std::function<bool(const Geometry&)>& reached) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        Geometry g = geometry();
+        while (!reached(g) && std::chrono::steady_clock::now() < limit) g = geometry();
         return g;
     }
 
@@ -173,7 +184,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl) {
 
     // Links: the web address reaches the browser opener, the program path does not.
     click(30, 204);
-    for (int i = 0; i < 100 && opened().empty(); ++i) usleep(50 * 1000);
+    EXPECT_TRUE(m_gallery->await("opened http://example.test/skin"));
     EXPECT_EQ(opened(), "http://example.test/skin\n");
     click(130, 204);
     click(28, 110);
@@ -186,8 +197,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl) {
     ASSERT_EQ(xdo({"mousedown", "1"}), 0);
     ASSERT_EQ(xdo({"mousemove_relative", "--sync", "60", "40"}), 0);
     ASSERT_EQ(xdo({"mouseup", "1"}), 0);
-    Geometry after = before;
-    for (int i = 0; i < 50 && after.x == before.x; ++i) after = geometry();
+    const Geometry after = awaitGeometry([&](const Geometry& g) { return g.x != before.x; });
     EXPECT_NE(after.x, before.x);
     EXPECT_NE(after.y, before.y);
 
@@ -196,8 +206,7 @@ TEST_F(Gallery, ANewUserTriesEveryControl) {
     ASSERT_GT(pitch, 0);
     click(600 - 2 * pitch + pitch / 2, 12);
     EXPECT_TRUE(m_gallery->await("maximized"));
-    Geometry full = geometry();
-    for (int i = 0; i < 50 && full.width != 1280; ++i) full = geometry();
+    const Geometry full = awaitGeometry([](const Geometry& g) { return g.width == 1280; });
     EXPECT_EQ(full.width, 1280);
     EXPECT_EQ(full.height, 800);
     shot("maximized");

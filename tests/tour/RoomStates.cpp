@@ -552,6 +552,17 @@ void AddGameStates(RoomUiRig& rig, std::vector<RoomState>* out) {
                         },
                         ShowsAny<games::GamePanel>(r)});
     }
+    // The red-packet make dialog opened over a finished dice round, its cup and dice still up; last,
+    // for the dialog stays open.
+    out->push_back({"game/dice-result-with-red-packet-make",
+                    [&r] {
+                        r.ShowRoom(0, 0, 1, kDice);
+                        r.ShowGameDS(0);
+                        r.SetGameDSStart(15, 100000, 1, 1000, 0);
+                        r.SetGameDSResult(3, 4, 0);
+                        r.ShowPopup(RoomPopup::RedPacketSetting);
+                    },
+                    Shows<RedPacketSetting>(r)});
 }
 
 }  // namespace

@@ -608,6 +608,8 @@ const std::set<std::string> kShot = {"viewer/jackpot-award",
                                      "viewer/jackpot-detail",
                                      "game/dice-with-jackpot-and-red-packets",
                                      "game/nine-points-with-jackpot-and-red-packets",
+                                     "game/dice-result-with-red-packet-make",
+                                     "game/whack-a-mole-result",
                                      "viewer/red-packet-grabbed"};
 
 TEST_F(TourDrawCheck, EveryRoomStateReadsTakesItsClicksAndCoversNothing) {

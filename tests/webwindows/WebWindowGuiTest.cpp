@@ -265,7 +265,8 @@ TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest) {
     EXPECT_EQ(shot->At(250, 400), kPageBlue);
     EXPECT_EQ(shot->At(250, 40), kPageBlue) << "the view's top row is 40";
     EXPECT_NE(shot->At(250, 39), kPageBlue) << "the caption band above it";
-    EXPECT_EQ(shot->At(0, 400), 0xE0D8D8u) << "the background left of the view";
+    // The window's thin border (its template's), drawn by the skinned frame in the window-frame colour.
+    EXPECT_EQ(shot->At(0, 400), 0x646464u) << "the thin border left of the view";
     EXPECT_EQ(shot->At(200, 3), PictureAt("SysMenu/top_bg.png", 200, 3)) << "the caption band";
     EXPECT_EQ(shot->At(500 - 21 + 11, 1 + 3), PictureAt("SysMenu/close_0_1.png", 11, 3)) << "the close button";
 

@@ -11,13 +11,21 @@ class Kite2DDialog : public Kite2DWindows {
 public:
     ~Kite2DDialog() override;
     int OnPaint() override;
+    int OnShowWindow(int show) override;
     int OnKeyDown(unsigned int key) override;
 
-    // The dialog keys: Enter clicks the first shown, enabled window of `confirm`, Escape the first
-    // of `cancel`, as the pointer would; an empty list makes the key hide the dialog. The keys come
-    // from the window holding the activation inside the dialog, or, for a pushed dialog, which
-    // never holds it, from the root (Kite2DWindows::Delivery_KeyDown).
+    // The dialog keys. Every dialog the user opens (SetUserDialog; pop-ups) has them: Escape hides
+    // it, and Enter is left to whatever else takes it. A dialog names its buttons: Enter clicks the
+    // first shown, enabled window of `confirm`, Escape the first of `cancel`, as the pointer would
+    // (a close button that does more than hide), and an empty `cancel` leaves Escape hiding it. A
+    // pushed dialog, or a panel, takes them once it names its buttons. The keys come from the
+    // window holding the activation inside the dialog, which a dialog with keys takes as it shows
+    // (into its first field, with what the field held chosen, so that typing replaces it) and gives
+    // back when it goes; or, for a pushed dialog, which never holds it, from the root
+    // (Kite2DWindows::Delivery_KeyDown).
     void SetDialogKeys(std::vector<Kite2DWindows*> confirm, std::vector<Kite2DWindows*> cancel);
+    // A notice with nothing to confirm: Enter hides it as Escape does.
+    void SetEnterHides(bool hides) { m_enterHides = hides; }
 
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
     K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
@@ -28,11 +36,13 @@ public:
     void SetTitleBarSystem(int on, int height, K2DCOLOR color);
 
 private:
-    // 1 when the key was one of the dialog's.
-    int DialogKey(const std::vector<Kite2DWindows*>& buttons);
+    // 1 when the key was one of the dialog's; `hides` when no button is named.
+    int DialogKey(const std::vector<Kite2DWindows*>& buttons, bool hides);
+    void TakeKeyboard();
 
     Kite2DBackground m_background{this};
     std::vector<Kite2DWindows*> m_confirm, m_cancel;
+    bool m_enterHides = false;
     int m_titleBarHeight = 0;
     K2DCOLOR m_titleBarColor = 0;
 };

@@ -13,5 +13,4 @@ public:
     ~Kite2DPopDialog() override;
     int OnTimer(unsigned int id) override;
     int OnActive(int active) override;
-    int OnShowWindow(int show) override;
 };

@@ -2,9 +2,17 @@
 // operations below, which keep this slot order; an override calls the base version first.
 //
 // Rectangles are device pixels (not relative to the parent). Children are drawn after their
-// parent, in creation order, so later ones lie above earlier ones. A window is shown and enabled
-// once created; hidden windows and their children are neither drawn nor hit, disabled windows and
+// parent, in creation order, so later ones lie above earlier ones, and only inside their parent:
+// its rectangle, or where it draws when it draws outside it (PaintBounds); what lies outside that
+// is neither drawn nor hit. A window is shown and enabled once
+// created; hidden windows and their children are neither drawn nor hit, disabled windows and
 // their children take no mouse input (the pointer goes through to what lies below).
+//
+// Layers: the dialogs the user opened (SetUserDialog; pop-ups unless pushed) lie above every
+// other window of the tree, whatever their place in it: panels, game sprites and animations,
+// pushed windows and tooltips are drawn beneath them and hit only where no dialog lies. Among the
+// dialogs, the one shown last lies on top. A user dialog is not cut by the windows it hangs from:
+// it shows whole, and its own children only inside it.
 //
 // Ownership: the tree does not delete ordinary children (panels keep them as members or delete
 // them themselves); a window being destroyed unlinks itself from its parent and its children. List
@@ -35,8 +43,7 @@
 // windows that draw them (SetPaintsInputState), the controls' setters and every input delivery
 // except mouse moves invalidate by themselves. Timers and mouse moves do not: a window whose look
 // follows state of its own calls Invalidate when that state changes, so a timer tick that changes
-// nothing paints nothing. Inside a window that clips its children, a window is repainted only
-// where it shows.
+// nothing paints nothing. A window is repainted only where it shows inside its parents.
 #pragma once
 
 #include "kite2d/Kite2DTypes.h"
@@ -129,9 +136,9 @@ public:
     void EnableWindow(int enable);
     bool IsEnableWindow() const { return m_enabled; }
     // The window is a prompt opened over `owner` (a dialog that stays open beneath it): the owner
-    // gets the activation back when this one hides holding it. Lasts until this one hides; the
-    // owner must outlive that.
-    void SetOwner(Kite2DWindows* owner) { m_owner = owner; }
+    // gets the activation back when this one hides holding it. Lasts until this one hides, or
+    // until the owner is destroyed.
+    void SetOwner(Kite2DWindows* owner);
     Kite2DWindows* GetOwner() const { return m_owner; }
     // The window's own area takes no pointer input; its children still do.
     void SetMouseThrough(bool through) { m_mouseThrough = through; }
@@ -143,9 +150,18 @@ public:
     // dialog closes or moves off it. A pushed pop-up goes at the user's next press outside it.
     void SetPushed(bool pushed);
     bool IsPushed() const { return m_pushed; }
-    // A dialog or pop-up the user opened to work in, which pushed windows keep off. Pop-ups are
-    // such dialogs unless pushed.
+    // A dialog or pop-up the user opened to work in: it lies in the dialogs' layer, pushed windows
+    // keep off it, tooltips go when it shows, and it takes the dialog keys (Kite2DDialog). Pop-ups
+    // are such dialogs unless pushed.
     void SetUserDialog(bool user);
+    bool IsUserDialog() const { return m_userDialog; }
+    // The user works in the window now, though it is no dialog (a game panel taking bets): pushed
+    // windows keep off it as they keep off the user's dialogs. It keeps its place among the layers.
+    void SetInUse(bool inUse);
+    // A tooltip: it takes no pointer input, and goes as soon as the window under the pointer
+    // changes (the pointer left the control it was shown for, or that control went) and when a
+    // dialog or a pushed window shows. Its control shows it again from its own mouse moves.
+    void SetTooltip(bool tooltip);
     // Shown, but held back under a dialog of the user's.
     bool IsHeld() const { return m_held; }
     // Where the user's shown dialogs lie, over the whole tree: what is pushed keeps off them.
@@ -210,8 +226,6 @@ public:
     bool WantsShortTimers();
 
 protected:
-    // Children are painted and hit only inside this window (lists that scroll their rows).
-    void SetClipChildren(bool clip) { m_clipChildren = clip; }
     // The window's paint covers all its rectangle with opaque pixels (a video picture): a repaint
     // wholly inside it does not paint what lies beneath.
     void SetOpaque(bool opaque) { m_opaque = opaque; }
@@ -220,7 +234,7 @@ protected:
     bool IsPart() const { return m_part; }
     // Paints this window and its children (list boxes paint only the rows in view).
     virtual void PaintTree();
-    // Where the window draws: its rectangle, unless it draws outside it.
+    // Where the window draws, its children too: its rectangle, unless it draws outside it.
     virtual Kite2DRect PaintBounds();
     // InvalidateTree's walk below this window (lists invalidate only the rows in view).
     virtual void InvalidateChildren();
@@ -239,7 +253,7 @@ protected:
     // Pushed, the window goes at the user's next press outside it (pop-ups).
     void SetGoesOnPressOutside(bool goes) { m_goesOnPressOutside = goes; }
     // Enter and Escape go to the window even when it does not hold the activation, if it is pushed
-    // (see Delivery_KeyDown).
+    // (see Delivery_KeyDown). The user's dialogs take them from their creation.
     void SetTakesDialogKeys(bool takes) { m_takesDialogKeys = takes; }
     bool IsTakingDialogKeys() const { return m_takesDialogKeys; }
     // Reports a click on the window at the point as the pointer's click would: to the window
@@ -268,8 +282,26 @@ private:
     template <class F>
     int Bubble(Kite2DWindows* from, F call);
     void ChangeActive(Kite2DWindows* window);
-    // Where the window draws, inside the windows around it that clip their children.
+    // Where the window draws, inside the windows around it.
     Kite2DRect VisibleBounds();
+    // Where the windows around this one let it show: the meet of where its parents draw.
+    Kite2DRect ParentsArea() const;
+    // Neither this window nor one around it is a user dialog: the dialogs below it lie in a layer
+    // of their own.
+    bool OutsideDialogs() const;
+    // Hit testing below this window; the user's dialogs among its children are left out when they
+    // lie in a layer of their own (dialogsLater).
+    Kite2DWindows* HitTree(Kite2DPoint point, bool dialogsLater);
+    // The shown user dialogs below this window that lie in the dialogs' layer (none of the windows
+    // around them is a user dialog), the one shown last at the end; none when this window lies in
+    // a dialog.
+    std::vector<Kite2DWindows*> DialogLayer();
+    void CollectDialogLayer(std::vector<Kite2DWindows*>* out);
+    // Paints the dialogs' layer of this root, over everything else.
+    void PaintDialogLayer();
+    // Hides the tree's shown tooltips, except those inside `keep`.
+    void HideTooltips(Kite2DWindows* keep = nullptr);
+    void CollectTooltips(std::vector<Kite2DWindows*>* out);
     // The last opaque window in paint order, within this subtree, that covers `frame`; or null.
     Kite2DWindows* FindCover(const Kite2DRect& frame);
     // Invalidates where the subtree was painted and forgets it (hidden, unlinked, destroyed).
@@ -284,7 +316,7 @@ private:
     // dialogs that show.
     void UpdateHolds(Kite2DWindows* only = nullptr);
     void SetHeld(bool held);
-    // Collects the tree's shown user dialogs and shown pushed windows.
+    // Collects the tree's shown user dialogs (and windows in use) and shown pushed windows.
     void CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed);
     // The left button went down on `hit`: pushed pop-ups outside it go.
     void DismissPushedPopups(Kite2DWindows* hit);
@@ -295,7 +327,6 @@ private:
     bool m_created = false;
     bool m_shown = true;
     bool m_enabled = true;
-    bool m_clipChildren = false;
     bool m_part = false;
     bool m_mouseThrough = false;
     bool m_ownClicks = false;
@@ -305,6 +336,9 @@ private:
     bool m_held = false;
     bool m_goesOnPressOutside = false;
     bool m_takesDialogKeys = false;
+    bool m_inUse = false;
+    bool m_tooltip = false;
+    uint64_t m_raisedAt = 0;  // when a user dialog last showed: the later, the higher it lies
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;

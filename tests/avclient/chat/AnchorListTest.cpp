@@ -96,7 +96,9 @@ TEST_F(AnchorList, OrdersVipLiveRestByViewersAndSearchesNicknames) {
         EXPECT_EQ(c.keys, Keys()) << "search " << std::string(c.text, c.text + wcslen(c.text));
     }
 
-    // Typing refills on the half-second tick only while the edit is active.
+    // Typing refills on the half-second tick only while the edit is active (it is as the list
+    // opens: here the user clicked the list beside it).
+    page().SetWndActive(&page());
     page().Search().SetText(L"Beta");
     rig.Timer(CurrentAnchorDlg::kSearchTimer);
     EXPECT_EQ(6u, Keys().size());

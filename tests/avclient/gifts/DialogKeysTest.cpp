@@ -2,12 +2,27 @@
 // window's key messages reach it: Enter confirms, Escape closes.
 #include "GiftsTestSupport.h"
 
+#include "chat/ChatPickers.h"
+#include "chat/CurrentAnchorDlg.h"
 #include "chat/EnterVIPTableDlg.h"
+#include "chat/FlyScreenSenders.h"
+#include "chat/SelectAnchorInfo.h"
+#include "chat/SelectFavorites.h"
+#include "games/ToolPresent.h"
+#include "gifts/CardBag.h"
 #include "gifts/HandselPanels.h"
+#include "gifts/MotoringDlg.h"
+#include "gifts/PlayerLists.h"
 #include "gifts/PropCells.h"
 #include "gifts/RedPackets.h"
+#include "gifts/SelectUserInfo.h"
+#include "ui/LeaveClientDetention.h"
 #include "ui/PanelVideo.h"
+#include "ui/RegisterGuestHelp.h"
+#include "ui/ToolbarPopups.h"
+#include "ui/VideoLiveStartDlg.h"
 
+#include "PtInner.pb.h"
 #include "core/worker/PanelCommands.h"
 #include "kite2d/Kite2DTypes.h"
 
@@ -22,13 +37,8 @@ namespace {
 class DialogKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        RoomState& s = g_RoomState;
-        s.selfAccount = "viewer001";
-        s.selfNickName = L"我";
-        s.currentTable = "anchor001";
-        s.targetAccount = "anchor001";
-        s.targetNickName = L"主播一";
-        s.selfCoins = 10000000;
+        giftstest::ViewerAtTheAnchorsTable();
+        g_RoomState.targetNickName = L"主播一";
     }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
     // The room anew, with the anchor live: every dialog closed.
@@ -91,8 +101,186 @@ protected:
         return *roomscreen::Jackpot(*rig.root).result;
     }
 
+    // The user was typing in the chat's public input, which keeps every key it gets.
+    Kite2DWindows& ChatInput() {
+        PanelChatMsg& chat = *screen::Find<PanelChatMsg>(*rig.root);
+        for (Kite2DRichEdit* edit : screen::All<Kite2DRichEdit>(chat))
+            if (edit->IsVisible()) return *edit;
+        throw std::logic_error("no chat input shows");
+    }
+    // A click where the user clicks the button drawn with this picture.
+    void ClickPictured(std::wstring_view picture) { Click(screen::Pictured<Kite2DButton>(*rig.root, picture)); }
+    template <class T>
+    Kite2DWindows& Shown() {
+        return *screen::Find<T>(*rig.root);
+    }
+    Kite2DWindows& Popup(RoomPopup popup) {
+        rig.root->ShowPopup(popup);
+        return *rig.root->Popup(popup);
+    }
+    void PutAnchors() {
+        AVClientMainDlg& r = *rig.root;
+        r.UpdateAnchor("anchor001", L"主播一", 5, 100, 1000);
+        r.UpdateAnchor("anchor002", L"主播二", 12, 100, 1000);
+        for (const char* account : {"anchor001", "anchor002"}) r.SetAnchorCurrent(account, 1);
+        r.SetFavoriteAnchors("anchor002", 1);
+    }
+
     RoomUiRig rig;
 };
+
+// Every dialog and pop-up of the room, opened as its user or the service opens it while the user
+// types in the chat: Escape closes it (a pushed one too, which never takes the keyboard).
+TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
+    using Open = std::function<Kite2DWindows&()>;
+    const auto popup = [&](RoomPopup which) -> Open { return [&, which]() -> Kite2DWindows& { return Popup(which); }; };
+    struct Row {
+        const char* name;
+        Open open;
+        bool anchor = false;  // the own user hosts the table
+        int game = 0;         // the room laid out for this mini-game
+    } rows[] = {
+        {"gift dialog", [&]() -> Kite2DWindows& { return GiftDialog(); }},
+        {"red-packet make dialog", popup(RoomPopup::RedPacketSetting)},
+        {"red-packet help", popup(RoomPopup::RedPacketHelp)},
+        {"VIP ticket card", [&]() -> Kite2DWindows& { return VipCard(); }},
+        {"seat bid", [&]() -> Kite2DWindows& { return SeatBid(); }},
+        {"car-seat bid", [&]() -> Kite2DWindows& { return CarSeatBid(); }},
+        {"jackpot award", [&]() -> Kite2DWindows& { return Award(); }},
+        {"top three", [&]() -> Kite2DWindows& { return TopThree(); }},
+        {"jackpot help",
+         [&]() -> Kite2DWindows& {
+             rig.root->SetHandselProgress(50, 50);
+             rig.root->OnLButtonClk(roomscreen::JackpotDetail(*rig.root).GetIDItem(), 0);
+             return Shown<TAGHandselHelp>();
+         }},
+        {"favourites",
+         [&]() -> Kite2DWindows& {
+             PutAnchors();
+             ClickPictured(L"favorites_btn.png");
+             return Shown<SelectFavorites>();
+         }},
+        {"anchor card",
+         [&]() -> Kite2DWindows& {
+             PutAnchors();
+             for (Kite2DWindows* button : screen::AllWithPicture(*rig.root->Video(), L"anchorinfo_btn_normal.png"))
+                 if (button->IsVisible()) Click(*button);
+             return Shown<SelectAnchorInfo>();
+         }},
+        {"anchor list",
+         [&]() -> Kite2DWindows& {
+             PutAnchors();
+             ClickPictured(L"header_anchor_normal.png");
+             return Shown<CurrentAnchorDlg>();
+         }},
+        {"skin picker",
+         [&]() -> Kite2DWindows& {
+             ClickPictured(L"skin_normal.png");
+             return Shown<SelectSkin>();
+         }},
+        {"garage", popup(RoomPopup::Garage)},
+        {"card bag", popup(RoomPopup::CardBag)},
+        {"new card",
+         [&]() -> Kite2DWindows& {
+             g_RoomState.newCards.push_back(1);
+             rig.Timer(100);
+             return Shown<UserCardNewNtfDlg>();
+         }},
+        {"coin tool", popup(RoomPopup::ToolPresent), true},
+        {"coin tool help", popup(RoomPopup::HelpToolPresent), true},
+        {"PK help", popup(RoomPopup::HelpPK)},
+        {"dice help", popup(RoomPopup::HelpDS)},
+        {"nine-points help", popup(RoomPopup::HelpYJD)},
+        {"whack-a-mole help", popup(RoomPopup::HelpGopherbash)},
+        {"finger-guessing help", popup(RoomPopup::HelpCQ)},
+        {"gift-accumulation help", popup(RoomPopup::HelpFull)},
+        {"car park",
+         [&]() -> Kite2DWindows& {
+             ClickPictured(L"auto_list_spread_btn.png");
+             return Shown<TransportPark>();
+         }},
+        {"viewers",
+         [&]() -> Kite2DWindows& {
+             rig.root->DropPlayerList(false, 1000, 100);
+             return Shown<PlayerListDlg>();
+         },
+         false, 3},  // docked beside the video without a game
+        {"ranking",
+         [&]() -> Kite2DWindows& {
+             rig.root->DropPlayerList(true, 1000, 100);
+             return Shown<TopPlayerListDlg>();
+         },
+         false, 3},
+        {"emoticons",
+         [&]() -> Kite2DWindows& {
+             ClickPictured(L"content_expression.png");
+             return Shown<SelectFaceSmall>();
+         }},
+        {"big emoticons",
+         [&]() -> Kite2DWindows& {
+             ClickPictured(L"magic_emotion_normal.png");
+             return Shown<SelectFaceBig>();
+         }},
+        {"fly-screen sender",
+         [&]() -> Kite2DWindows& {
+             ClickPictured(L"chat_btn.png");
+             ClickPictured(L"feiping_btn.png");
+             return Shown<PopDialog_FlyScreen>();
+         }},
+        {"payment prompt",
+         [&]() -> Kite2DWindows& {
+             rig.root->ShowPayment(Kite2DRect(300, 300, 560, 440), nullptr);
+             return roomscreen::SendersPayment(*rig.root);
+         }},
+        {"leave dialog",
+         [&]() -> Kite2DWindows& {
+             ClickPictured(L"header_close.png");
+             return Shown<LeaveClientDetention>();
+         }},
+        {"guest prompt",
+         [&]() -> Kite2DWindows& {
+             rig.root->ShowRegisterGuestHelp(1);
+             return Shown<RegisterGuestHelp>();
+         }},
+        {"live start",
+         [&]() -> Kite2DWindows& {
+             rig.root->ShowLiveStartDlg(1);
+             return Shown<VideoLiveStartDlg>();
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.root->ShowRoom(row.anchor, 0, row.game != 0, row.game);
+        rig.root->SetAnchorLive(1);
+        rig.Timer(1000);
+        Kite2DWindows& input = ChatInput();
+        rig.root->SetWndActive(&input);
+        Kite2DWindows& dialog = row.open();
+        ASSERT_TRUE(dialog.IsVisible());
+        rig.root->Delivery_KeyDown(K2D_VK_ESCAPE);
+        rig.root->Delivery_KeyUp(K2D_VK_ESCAPE);
+        EXPECT_FALSE(dialog.IsShowWindow());
+        dialog.ShowWindow(0);
+    }
+}
+
+// The seat bid takes the keyboard as it opens: typed digits replace the least bid in its field.
+TEST_F(DialogKeys, TheSeatBidTakesTheTypedBid) {
+    FreshRoom();
+    rig.root->SetWndActive(&ChatInput());
+    rig.root->SetPaySeat(2, 1, 0, 100, L"甲");
+    Click(screen::Find<PayTableBig>(*rig.root)->Seat(2));
+    auto& dialog = *screen::Find<PayTableKick>(*rig.root);
+    ASSERT_TRUE(dialog.IsVisible());
+    for (wchar_t ch : std::wstring(L"5000")) rig.root->Delivery_IMEChar(ch);
+    EXPECT_EQ(std::wstring(L"5000"), giftstest::BidEdit(dialog).GetText());
+    rig.commands.Clear();
+    rig.root->Delivery_KeyDown(K2D_VK_RETURN);
+    const auto kicks = giftstest::PostedAs<PtInner::PaySeatKick>(rig.commands);
+    ASSERT_EQ(1u, kicks.size());
+    EXPECT_EQ(5000, kicks[0].second.value());
+}
 
 TEST_F(DialogKeys, EnterConfirmsAndEscapeClosesEveryDialogOfTheRoom) {
     struct Row {

@@ -42,6 +42,16 @@ using screen::Pictured;
 // Moves the pointer to the window's middle and clicks there.
 inline void Click(AVClientMainDlg& root, const Kite2DWindows& w) { ClickAt(root, CentreOf(w)); }
 
+// The user as a viewer with ten million coins, at the table of the anchor whose room it is.
+inline void ViewerAtTheAnchorsTable() {
+    RoomState& s = g_RoomState;
+    s.selfAccount = "viewer001";
+    s.selfNickName = L"我";
+    s.currentTable = "anchor001";
+    s.targetAccount = "anchor001";
+    s.selfCoins = 10000000;
+}
+
 // The control of kind T below `root` showing `text`, as the user finds it; the test stops with a
 // failure when there is none.
 template <class T = Kite2DWindows>

@@ -46,7 +46,7 @@ TEST(ScreenQuery, FindsControlsByWhatTheyShowAndClicksThemWhereTheyAre) {
     Probe& probe = hosted.Add<Probe>();
     {
         Kite2DRenderLock lock(&hosted.room);
-        probe.MoveWindow(100, 100, 200, 200);
+        probe.MoveWindow(0, 0, 300, 300);
     }
     Kite2DWindows* start = screen::WithPicture(probe, L"startpk_btn.png");
     ASSERT_NE(nullptr, start);
@@ -70,13 +70,13 @@ TEST(ScreenQuery, AReaderSeesWhatAPaintDrewWhereItDrewIt) {
     Probe& probe = hosted.Add<Probe>();
     {
         Kite2DRenderLock lock(&hosted.room);
-        probe.MoveWindow(100, 100, 200, 200);
+        probe.MoveWindow(0, 0, 300, 300);
     }
     screen::ScreenReader shown(hosted.room);
     EXPECT_TRUE(shown.ShowsPicture(L"Btn\\startpk_btn.png"));
     EXPECT_TRUE(shown.ShowsText(L"12"));
     EXPECT_FALSE(shown.ShowsText(L"hidden"));
-    // Rectangles are the device's: the button lies where it was moved, whatever its parent.
+    // Rectangles are the device's, not the parent's: the button lies where it was moved.
     ASSERT_EQ(1u, shown.PicturesIn(Kite2DRect(10, 10, 66, 50)).size());
     EXPECT_TRUE(screen::SamePicture(shown.PicturesIn(Kite2DRect(10, 10, 66, 50))[0], L"startpk_btn.png"));
     EXPECT_TRUE(shown.PicturesIn(Kite2DRect(100, 100, 200, 200)).empty());

@@ -87,6 +87,22 @@ TEST_F(WindowButtons, CloseLeavesAtOnceOnlyInDeveloperMode) {
     EXPECT_EQ(2u, g_commands.size());
 }
 
+// The leave question has the keyboard, whatever had it before: Enter answers it as its leave button
+// does, Escape as its stay button.
+TEST_F(WindowButtons, EnterLeavesFromTheLeaveQuestionAndEscapeStays) {
+    rig.root->ShowRoom(0, 0, 0, 0);
+    for (const unsigned key : {0x1Bu, 0x0Du}) {  // Escape, Enter
+        SCOPED_TRACE(key);
+        Click(screen::WithPicture(*rig.root, L"header_close.png"));
+        LeaveClientDetention& leave = *screen::Find<LeaveClientDetention>(*rig.root);
+        ASSERT_TRUE(leave.IsShowWindow());
+        rig.root->Delivery_KeyDown(key);
+        EXPECT_EQ(key == 0x1B ? std::vector<WPARAM>{} : std::vector<WPARAM>{SC_CLOSE}, g_commands);
+        EXPECT_EQ(key == 0x0D, leave.IsShowWindow());
+        leave.ShowWindow(0);
+    }
+}
+
 // A Btn.pk whose entries claim 64 MiB each over their few real bytes, hold 64 MiB each in
 // well-formed deflate streams, or have broken local headers: the room's panels are made all the
 // same (none of those entries inflated), a line in the chat names the damaged file, and the

@@ -177,6 +177,12 @@ bool AccountBook::AwaitFree(const std::string& name, std::chrono::milliseconds w
     return m_released.wait_for(lock, within, [&] { return !InUseLocked(upper); });
 }
 
+bool AccountBook::AwaitOutOfRoom(const std::string& name, std::chrono::milliseconds within) const {
+    std::unique_lock lock(m_mutex);
+    const std::string upper = Upper(name);
+    return m_released.wait_for(lock, within, [&] { return m_inRoom.count(upper) == 0; });
+}
+
 bool AccountBook::InUseLocked(const std::string& upper) const {
     return m_inRoom.count(upper) != 0 || m_atHall.count(upper) != 0;
 }

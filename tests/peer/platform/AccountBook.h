@@ -70,6 +70,8 @@ public:
     bool InUse(const std::string& name) const;
     // Waits until no user holds the account, at most `within`; whether none does.
     bool AwaitFree(const std::string& name, std::chrono::milliseconds within) const;
+    // Waits until no client sits in the room as the account, at most `within`; whether none does.
+    bool AwaitOutOfRoom(const std::string& name, std::chrono::milliseconds within) const;
     // Coins into beans (or back) one for one. The result is kLoggedIn (0), kInRoom or
     // kExchangeRefused; the balances after it are written in either case.
     int32_t Exchange(const std::string& name, bool coinsToBeans, int64_t amount, int64_t* coins, int64_t* beans);

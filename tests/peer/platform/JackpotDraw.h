@@ -1,9 +1,10 @@
 #pragma once
 // The jackpot's draws in the platform's room. Gifts fill the jackpot, so a draw goes to a member
 // in the room who gave at least kGivenToWin coins in gifts since its last win (a rose or two is not
-// enough), and an account wins at most once in kDrawsBetweenWins draws (about ten minutes at the
-// platform's clock); the one longest without a win goes first. A win is paid into the account's balance before it is
-// told, and the account's room clients hear the new balance as the room tells coins added.
+// enough), and an account wins at most once in kDrawsBetweenWins draws (close to an hour at the
+// platform's clock); the one longest without a win goes first. A win is paid into the account's
+// balance before it is told, and the account's room clients hear the new balance as the room tells
+// coins added.
 
 #include "AccountBook.h"
 #include "JackpotService.h"

@@ -9,8 +9,6 @@
 
 namespace {
 
-// The jackpot speaks once every this many ticks of the room's chat.
-constexpr size_t kJackpotEveryTicks = 7;
 // The scripted anchor opens the next mini-game once no round has run for this long: one game at a
 // time, and a pause between games for the room's other panels.
 constexpr int32_t kGamePauseSeconds = 150;
@@ -147,7 +145,8 @@ void Platform::Turn(size_t turn) {
         }
     }
     if (turn % kJackpotEveryTicks == kJackpotEveryTicks - 1) {
-        m_jackpot.Notify(turn / kJackpotEveryTicks);
+        const size_t jackpotTurn = turn / kJackpotEveryTicks;
+        m_jackpot.Notify(jackpotTurn % kJackpotTurnsPerDraw == kJackpotTurnsPerDraw - 1);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -44,10 +45,18 @@ constexpr uint16_t StreamPort(uint16_t base) { return base == 0 ? 0 : static_cas
 
 class Platform {
 public:
+    // The clock's usual tick: the room's chat and script take a turn at each.
+    static constexpr std::chrono::seconds kTick{3};
+    // The jackpot speaks once every this many ticks (21 s), its rates but on every
+    // kJackpotTurnsPerDraw-th turn (about five minutes), which draws: a viewer sees a win and its
+    // top three now and then, not every minute.
+    static constexpr size_t kJackpotEveryTicks = 7;
+    static constexpr size_t kJackpotTurnsPerDraw = 14;
+
     // Throws kqpeer::PortTaken naming the first port it could not have. `more`: accounts beyond
     // the canned ones. `scripted`: the room's scripted viewers act on every tick.
     Platform(PlatformLog& log, PlatformPorts ports, const std::vector<CannedAccount>& more = {},
-             std::chrono::milliseconds tick = std::chrono::seconds(3), bool scripted = false);
+             std::chrono::milliseconds tick = kTick, bool scripted = false);
     ~Platform();
 
     PlatformPorts Ports() const;

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     try {
         platform = std::make_unique<Platform>(log, PlatformPorts::FromBase(options->basePort),
                                               DeveloperAccounts(options->product / "DeveloperAccounts.xml"),
-                                              std::chrono::seconds(3), !options->quiet);
+                                              Platform::kTick, !options->quiet);
     } catch (const kqpeer::PortTaken& taken) {
         log.Line("kq_platform: port " + std::to_string(taken.Port()) + " is taken; is another platform running?");
         return 1;

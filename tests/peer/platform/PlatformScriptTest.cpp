@@ -1,6 +1,7 @@
 // What the platform tells its users holds at their own clients: a jackpot win is paid into the
-// winner's balance, wins come at a live room's pace, the script leaves the accounts users hold
-// alone, and the anchor list counts the viewers the room lists.
+// winner's balance, wins and their top three come at a live room's pace, a ban reaches the banned
+// alone, the script leaves the accounts users hold alone, and the anchor list counts the viewers
+// the room lists.
 #include "Console.h"
 #include "Platform.h"
 #include "PlatformClients.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -229,26 +232,90 @@ TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
     }
 }
 
+// A client takes every ban notice it hears as its own, so only the banned account's clients hear
+// one: not the anchor who gave it, not the others at its table or elsewhere. A viewer may not ban.
+TEST_F(PlatformScriptTest, ABanReachesOnlyTheBannedAccountsClients) {
+    RoomMember anchor(m_ports.hall, m_ports.room, "ANCHOR001", "anchor123", "T1");
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T2");
+    const std::pair<RoomMember*, std::string> everyone[] = {{&anchor, "ANCHOR001"}, {&alice, "ALICE"}, {&bob, "BOB"}};
+    struct Case {
+        RoomMember* asks;
+        const char* banned;
+        int32_t result;
+    };
+    for (const Case& c :
+         {Case{&anchor, "ALICE", 0}, Case{&anchor, "BOB", 0}, Case{&alice, "BOB", RoomPlay::kNoRight}}) {
+        KQAVRoomChatCtrlReq ban;
+        ban.set_username(c.banned);
+        ban.set_seconds(1800);
+        EXPECT_EQ(Ask<KQAVRoomChatCtrlAck>(c.asks->room, id::KQAVRoomChatCtrlReq, ban).result(), c.result) << c.banned;
+        // Up to a line everyone hears after it, each hears the bans meant for it. The asker's own
+        // line: its connection's requests are served in turn, so the ban has gone out before it.
+        KQAVRoomPubChatReq end;
+        end.set_type(0);
+        end.set_faceid(0);
+        end.set_content(kTheEnd);
+        ASSERT_TRUE(c.asks->room.SendFrame(id::KQAVRoomPubChatReq, end.SerializeAsString()));
+        for (const auto& [member, account] : everyone) {
+            const std::vector<kqpeer::Frame> frames = FramesUntilTheEnd(member->room);
+            ASSERT_TRUE(!frames.empty() && IsTheEnd(frames.back())) << account;
+            using Heard = std::vector<std::pair<std::string, int32_t>>;
+            Heard heard;
+            for (const kqpeer::Frame& frame : frames) {
+                KQAVRoomChatCtrlNtf notice;
+                if (frame.id == id::KQAVRoomChatCtrlNtf && notice.ParseFromString(frame.body))
+                    heard.emplace_back(notice.username(), notice.seconds());
+            }
+            const Heard meant = c.result == 0 && account == c.banned ? Heard{{account, 1800}} : Heard{};
+            EXPECT_EQ(heard, meant) << c.banned << " banned, heard by " << account;
+        }
+    }
+}
+
 // A jackpot connection logged in as the account.
 struct JackpotClient {
+    // The log-in is followed by the top three the client is taken to know already.
     JackpotClient(uint16_t port, const std::string& account) : connection(port) {
         KQPlayerEnterReq enter;
         enter.set_username(account);
         EXPECT_EQ(Ask<KQPlayerEnterAck>(connection, id::KQPlayerEnterReq, enter).result(), 0);
+        const std::optional<kqpeer::Frame> known = connection.ReadFrame();
+        EXPECT_TRUE(known && known->id == id::KQPTopThreeWinnerNtf) << "the top three follows the log-in";
+    }
+    // The id of the next notice; for a win, its winner's nickname and coins are kept, for a top
+    // three the nicknames of its places.
+    uint32_t Next() {
+        const std::optional<kqpeer::Frame> notice = connection.ReadFrame();
+        EXPECT_TRUE(notice);
+        if (!notice) return 0;
+        winner.clear();
+        places.clear();
+        KQPUserReturnsPrizeNtf win;
+        KQPTopThreeWinnerNtf top;
+        if (notice->id == id::KQPUserReturnsPrizeNtf) {
+            EXPECT_TRUE(win.ParseFromString(notice->body));
+            winner = win.nickname();
+            coins = win.coins();
+        } else if (notice->id == id::KQPTopThreeWinnerNtf) {
+            EXPECT_TRUE(top.ParseFromString(notice->body));
+            for (const auto& placed : top.winner_list()) {
+                EXPECT_EQ(placed.type(), static_cast<int32_t>(places.size() + 1)) << "each winner's type is its place";
+                places.push_back(placed.nickname());
+            }
+        }
+        return notice->id;
     }
     // The nickname of the next notice's winner; empty for a notice of another kind.
     std::string NextWinner() {
-        const std::optional<kqpeer::Frame> notice = connection.ReadFrame();
-        EXPECT_TRUE(notice);
-        KQPUserReturnsPrizeNtf win;
-        if (!notice || notice->id != id::KQPUserReturnsPrizeNtf) return "";
-        EXPECT_TRUE(win.ParseFromString(notice->body));
-        coins = win.coins();
-        return win.nickname();
+        Next();
+        return winner;
     }
 
     TestClient connection;
-    uint32_t coins = 0;  // of the last win read
+    std::string winner;               // of the last notice read, when a win
+    uint32_t coins = 0;               // of the last win read
+    std::vector<std::string> places;  // of the last notice read, when a top three
 };
 
 void SendGift(RoomMember& member, int32_t giftId) {
@@ -283,10 +350,14 @@ TEST_F(PlatformScriptTest, AJackpotWinIsPaidAndTheSameAccountWinsAtALiveRoomsPac
         }
         std::map<std::string, int64_t> before;
         for (const Member& m : members) before[m.account] = CoinsOf(m.account);
-        m_platform.Jackpot().Notify(3 * draw + 1);  // the turns of wins
+        m_platform.Jackpot().Notify(true);
         const std::string winner = aliceJackpot.NextWinner();
         EXPECT_EQ(bobJackpot.NextWinner(), winner) << "everyone hears of a win";
         winners.push_back(winner);
+        // The next turn tells a paid draw's top three, before the next draw.
+        m_platform.Jackpot().Notify(false);
+        aliceJackpot.Next();
+        bobJackpot.Next();
         for (const Member& m : members) {
             if (winner != m.nickname) {
                 EXPECT_EQ(CoinsOf(m.account), before[m.account]) << draw << " " << m.account;
@@ -318,6 +389,83 @@ TEST_F(PlatformScriptTest, TheConsolePaysTheJackpotWinItTells) {
     ASSERT_TRUE(paid);
     EXPECT_EQ(paid->totalcount(), CoinsOf("ALICE"));
     EXPECT_EQ(RunConsoleCommand(m_platform, "jackpot NOBODY").text, "refused: no account NOBODY");
+}
+
+// A draw's top three, its winner first and each account in one place, follows the draw that paid,
+// once; a turn without a draw, or a draw that found no one, tells the rates. The console's notices
+// take the same order, a draw after any notice but a draw.
+TEST_F(PlatformScriptTest, TheTopThreeFollowsOnlyADrawThatPaid) {
+    RoomMember alice(m_ports.hall, m_ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(m_ports.hall, m_ports.room, "BOB", "bob123", "T1");
+    JackpotClient jackpot(m_ports.jackpot, "ALICE");
+    using Places = std::vector<std::string>;
+    EXPECT_EQ(jackpot.places, Places{}) << "nothing read yet";
+    struct Case {
+        const char* what;
+        RoomMember* ring;  // gives a ring first
+        const char* turn;  // "draw", "rates" or the console's command
+        uint32_t notice;
+        Places places;
+    };
+    const Case cases[] = {
+        {"a turn without a draw", nullptr, "rates", id::KQPReturnsPrizeStatNtf, {}},
+        {"a draw that finds no one", nullptr, "draw", id::KQPReturnsPrizeStatNtf, {}},
+        {"the turn after it", nullptr, "rates", id::KQPReturnsPrizeStatNtf, {}},
+        {"a draw that pays her", &alice, "draw", id::KQPUserReturnsPrizeNtf, {}},
+        {"the turn after it", nullptr, "rates", id::KQPTopThreeWinnerNtf, {"爱丽丝", "鲍勃", "卡罗"}},
+        {"the turn after that", nullptr, "rates", id::KQPReturnsPrizeStatNtf, {}},
+        {"the console's draw that pays him", &bob, "jackpot", id::KQPUserReturnsPrizeNtf, {}},
+        {"the console's next", nullptr, "jackpot", id::KQPTopThreeWinnerNtf, {"鲍勃", "爱丽丝", "卡罗"}},
+        {"the console's draw that finds no one", nullptr, "jackpot", id::KQPReturnsPrizeStatNtf, {}},
+        {"the console's next after it", nullptr, "jackpot", id::KQPReturnsPrizeStatNtf, {}},
+    };
+    for (const Case& c : cases) {
+        if (c.ring != nullptr) SendGift(*c.ring, 3004);
+        if (c.turn == std::string("jackpot")) {
+            EXPECT_EQ(RunConsoleCommand(m_platform, c.turn).text, "sent to 1 jackpot connection(s)") << c.what;
+        } else {
+            EXPECT_EQ(m_platform.Jackpot().Notify(c.turn == std::string("draw")), 1u) << c.what;
+        }
+        EXPECT_EQ(jackpot.Next(), c.notice) << c.what;
+        EXPECT_EQ(jackpot.places, c.places) << c.what;
+    }
+}
+
+// At the platform's own pace a viewer sees a win and its top three now and then, not every minute:
+// from one win to the next, the top three and then the rates alone, for turns that at the usual
+// tick last minutes. The clock's ticks run fast here; what is counted is turns.
+TEST_F(PlatformScriptTest, TheClockDrawsOnOneJackpotTurnInSeveral) {
+    TempFolder folder;
+    PlatformLog log(folder.Path() / "platform.log", false);
+    Platform platform(log, PlatformPorts::FromBase(0), {}, std::chrono::milliseconds(10));
+    const PlatformPorts ports = platform.Ports();
+    RoomMember alice(ports.hall, ports.room, "ALICE", "alice123", "T1");
+    RoomMember bob(ports.hall, ports.room, "BOB", "bob123", "T1");
+    JackpotClient jackpot(ports.jackpot, "ALICE");
+    SendGift(alice, 3004);
+    SendGift(bob, 3004);
+    // Up to the first win: the rates alone. A draw before the gifts finds no one.
+    uint32_t notice = 0;
+    for (int read = 0; notice != id::KQPUserReturnsPrizeNtf; ++read) {
+        ASSERT_LT(read, 100) << "a draw pays one of them";
+        notice = jackpot.Next();
+        ASSERT_TRUE(notice == id::KQPReturnsPrizeStatNtf || notice == id::KQPUserReturnsPrizeNtf) << std::hex << notice;
+    }
+    const std::string first = jackpot.winner;
+    std::vector<uint32_t> between;
+    for (notice = jackpot.Next(); notice != id::KQPUserReturnsPrizeNtf; notice = jackpot.Next()) {
+        ASSERT_NE(notice, 0u) << "the jackpot went quiet";
+        ASSERT_LT(between.size(), 100u) << "a draw pays the other";
+        between.push_back(notice);
+    }
+    EXPECT_NE(jackpot.winner, first);
+    ASSERT_FALSE(between.empty());
+    const auto apart = static_cast<int64_t>((between.size() + 1) * Platform::kJackpotEveryTicks) * Platform::kTick;
+    EXPECT_GE(apart, std::chrono::minutes(4)) << between.size() << " notices between two wins";
+    EXPECT_EQ(between.front(), id::KQPTopThreeWinnerNtf);
+    EXPECT_EQ(std::count(between.begin() + 1, between.end(), id::KQPReturnsPrizeStatNtf),
+              static_cast<std::ptrdiff_t>(between.size() - 1))
+        << "the rates alone until the next draw";
 }
 
 }  // namespace

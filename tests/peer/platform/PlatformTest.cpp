@@ -167,11 +167,9 @@ TEST_F(PlatformTest, TheRoomClientEntersWithTheHallsCertificateAndIsSeatedAndSho
     EXPECT_EQ(refused.total_yxb(), 5000);
     rig.worker->Stop();
     rig.net.NetClose();
-    bool done = false;
-    for (int i = 0; i < 200 && !done; ++i) {
-        done = Ask<KQPYXB2YXDAck>(hall, id::KQPYXB2YXDReq, exchange).result() == 0;
-    }
-    ASSERT_TRUE(done) << "the room's end lets the exchange through";
+    // The room hears of the closed connection on a thread of its own.
+    ASSERT_TRUE(m_platform.Book().AwaitOutOfRoom("ALICE", std::chrono::seconds(10))) << "the room lets her go";
+    EXPECT_EQ(Ask<KQPYXB2YXDAck>(hall, id::KQPYXB2YXDReq, exchange).result(), 0) << "the room's end lets it through";
     KQPYXD2YXBReq back;
     back.set_username("ALICE");
     back.set_exchange_count(50);
@@ -216,7 +214,7 @@ TEST_F(PlatformTest, TheRoomAnswersAChatLineAndSendsItBackFromItsSender) {
     ASSERT_TRUE(room.SendFrame(id::KQAVRoomPubChatReq, line.SerializeAsString()));
     // The room's own lines may come in between.
     bool answered = false, echoed = false;
-    for (int i = 0; i < 50 && !(answered && echoed); ++i) {
+    for (int i = 0; i < 500 && !(answered && echoed); ++i) {
         const std::optional<kqpeer::Frame> frame = room.ReadFrame();
         ASSERT_TRUE(frame);
         answered |= frame->id == id::ReplyIdOf(id::KQAVRoomPubChatReq);

@@ -207,7 +207,9 @@ RoomAnswer RoomPlay::ChatBan(const std::string& account, bool, const std::string
     ban.set_nickname(Nickname(request.username()));
     ban.set_seconds(request.seconds());
     RoomAnswer answer{Result(kqid::KQAVRoomChatCtrlReq, 0)};
-    answer.toAll.push_back(Framed(kqid::KQAVRoomChatCtrlNtf, ban));
+    // A client takes every ban notice it hears as its own, so the banned account's clients alone
+    // hear it: told to the room, it would ban the anchor who gave it and every viewer.
+    answer.toAccount.emplace_back(request.username(), Framed(kqid::KQAVRoomChatCtrlNtf, ban));
     return answer;
 }
 

@@ -171,9 +171,10 @@ void HttpPeer::Serve(int fd) {
         return;
     }
     const bool withBody = request.method != "HEAD";
-    std::string out = FormatResponseHead(response, true);
-    if (withBody) out.append(response.body, 0, std::min(response.sendOnly, response.body.size()));
-    SendAll(fd, out, *m_stop);
+    // The body goes as it stands, not copied behind the head: a served file may be a program of
+    // tens of megabytes.
+    const std::string_view body = withBody ? std::string_view(response.body).substr(0, response.sendOnly) : "";
+    if (SendAll(fd, FormatResponseHead(response, true), *m_stop)) SendAll(fd, body, *m_stop);
     FinishConnection(fd, *m_stop);
 }
 

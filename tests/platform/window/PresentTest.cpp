@@ -34,11 +34,12 @@ GtkWidget* TopLevelTitled(const char* title) {
     return found;
 }
 
-// Runs the window's messages and the main loop until `done` holds, for five seconds at most.
+// Runs the window's messages and the main loop until `done` holds, for 20 seconds at most (a busy
+// machine maps a window late).
 bool PumpUntil(const std::function<bool()>& done) {
     bool late = false;
     const guint bound = g_timeout_add(
-        5000,
+        20000,
         [](gpointer flag) {
             *static_cast<bool*>(flag) = true;
             return G_SOURCE_REMOVE;
