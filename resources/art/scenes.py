@@ -989,7 +989,10 @@ SCENES = {
     ("pic", "playerlist_title"): lambda pic, s, c: icons.draw(pic, "users", (3, 3, pic.w - 3, pic.h - 3), P.WHITE),
     ("pic", "playertop_title"): lambda pic, s, c: icons.draw(pic, "rank", (3, 3, pic.w - 3, pic.h - 3), P.GOLD),
     ("pic", "anchor_file_tip"): lambda pic, s, c: _help_tip(pic, "主播档案", ["点这里看主播的资料、", "等级和直播记录。"]),
-    ("pic", "cur_anchor_tip"): lambda pic, s, c: _help_tip(pic, "主播列表", ["点上方的“主播列表”，", "看看谁正在直播；", "点一位主播即可进入房间。"]),
+    # It lies over the video's top bar, whose anchor name and buttons stay in sight above its card.
+    ("pic", "cur_anchor_tip"): lambda pic, s, c: _help_tip(
+        pic, "主播列表", ["点上方的“主播列表”，", "看看谁正在直播；", "点一位主播即可进入房间。"], top=46
+    ),
     ("pic", "anchor_selecting"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 49),
     ("pic", "anchor_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "主播升级"),
     ("pic", "user_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "恭喜升级"),
@@ -1151,14 +1154,16 @@ def bar_tab(pic, state, word, arrow):
     W._content(pic, (0, 0, w, h), state, word, arrow, None, P.WHITE, 0.4)
 
 
-def _help_tip(pic, title, lines):
-    """A picture-only help tip: a light card with its title and a few lines."""
+def _help_tip(pic, title, lines, top=0):
+    """A picture-only help tip: a light card with its title and a few lines, its first `top` rows
+    left clear."""
     w, h = pic.w, pic.h
-    W.surface(pic, "light", 8)
-    pic.rect((0, 0, 5, h), 2, fill=P.SECOND)
-    pic.text((16, 10, w - 10, 34), title, P.TEXT_DARK, 15, align="left")
+    pic.rect((0, top, w, h), 5, fill=W.own(P.LIGHT))
+    pic.rect((0, top, w, h), 5, outline=P.LIGHT_BORDER, width=1)
+    pic.rect((0, top, 5, h), 2, fill=P.SECOND)
+    pic.text((16, top + 10, w - 10, top + 34), title, P.TEXT_DARK, 15, align="left")
     for i, line in enumerate(lines):
-        pic.text((16, 42 + i * 24, w - 10, 62 + i * 24), line, P.TEXT_DARK_2, 13, align="left")
+        pic.text((16, top + 42 + i * 24, w - 10, top + 62 + i * 24), line, P.TEXT_DARK_2, 13, align="left")
 
 
 def _status_pill(pic, word, colour):
