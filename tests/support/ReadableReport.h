@@ -10,6 +10,10 @@
 
 namespace readable {
 
+// Whether clients run under the watch: a benchmark leaves it out (KQ_READABLE_PRELOAD empty), so
+// that it times the client alone.
+inline bool Watching() { return KQ_READABLE_PRELOAD[0] != '\0'; }
+
 // "NAME=value" settings for the client's environment: the watch, reporting to `report`.
 inline std::string PreloadSetting() { return std::string("LD_PRELOAD=") + KQ_READABLE_PRELOAD; }
 inline std::string ReportSetting(const std::filesystem::path& report) {

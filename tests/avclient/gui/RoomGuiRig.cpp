@@ -56,7 +56,7 @@ void RoomGuiRig::ServeRoom(const std::function<void(CannedRoom&)>& change) {
 
 RoomGuiRig::~RoomGuiRig() {
     EndClient();
-    if (m_clientStarted) readable::FailForEachReported(m_folder.Path() / "readable.txt");
+    if (m_clientStarted && readable::Watching()) readable::FailForEachReported(m_folder.Path() / "readable.txt");
     m_hall.reset();
     m_jackpot.reset();
     m_service.reset();
