@@ -312,7 +312,13 @@ void Gopherbash::PaintMoles(int width, const int* bottoms) const {
         if (!hole.hitter.empty()) {
             m_device->Render_SetTextConfig(30, 0);
             const uint32_t colour = (static_cast<uint32_t>(hole.nameAlpha) << 24) | 0xFFFFFF;
-            DrawText(hole.hitter, hole.x, hole.y - hole.nameRise, hole.x + 130, hole.y - hole.nameRise + 40, colour);
+            const int top = hole.y - hole.nameRise;
+            // The white name rises over the light field: a dark plate, fading with it, keeps it read.
+            const Kite2DPoint size = m_device->Render_MeasureText(hole.hitter, 30);
+            const int plateLeft = hole.x + (130 - size.x) / 2 - 10;
+            m_device->Render_Fill(plateLeft, top, plateLeft + size.x + 20, top + 40,
+                                  (static_cast<uint32_t>(hole.nameAlpha) * 3 / 4) << 24 | 0x1A1026);
+            DrawText(hole.hitter, hole.x, top, hole.x + 130, top + 40, colour);
         }
         if (hole.up == 1) {
             Draw(kMole, hole.x + 10, hole.y - hole.rise);

@@ -433,8 +433,10 @@ void ChatMsgErrand::Layout() {
     m_picture.MoveWindow(r.right - 72, r.top - 3, 75, 70);
     m_title.MoveWindow(r.left + 5, r.top + 5, w - 10, 20);
     int y = 5 + (m_bossItemCount == 3 ? 50 : 25);
-    m_text.MoveWindow(r.left + 5, r.top + y, 308, 26);
-    y += 30;
+    // A long message wraps past the one line's 26 px: the follower lines go below it, not under it.
+    const int textHeight = std::max(26, m_text.GetHeightLimitWidth(308));
+    m_text.MoveWindow(r.left + 5, r.top + y, 308, textHeight);
+    y += textHeight + 4;
     for (int p = 0; p < kLines && m_icons[p].IsShowWindow(); ++p) {
         m_icons[p].MoveWindow(r.left + 5, r.top + y, 25, 25);
         m_lines[p].MoveWindow(r.left + 33, r.top + y + 3, 250, 21);

@@ -103,6 +103,8 @@ void AVClientMainDlg::CreatePanels() {
     m_chat = c.Add<PanelChatMsg>(this, true, *this);
     m_loadingPicture = c.Picture(this, L"Animation\\loading_wait.png", false);
     m_loadingText = c.Text(this, L"资源加载中", 0x9F000000, 1, false);
+    // Its faint black reads only on a light ground, and the panels below it are dark.
+    m_loadingText->SetBgColor(0xFFFFFFFF);
     m_ranking = c.Add<TopPlayerListDlg>(this, false);
     m_players = c.Add<PlayerListDlg>(this, false, *this);
     // A game panel that is up lies over the jackpot's gauge, result notice and winner banner and

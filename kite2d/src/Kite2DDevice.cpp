@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 
 using kite2d::Kite2DPack;
@@ -20,6 +21,10 @@ namespace {
 
 constexpr int kMaxBufferSide = 16384;
 constexpr size_t kMaxFileBytes = 64u << 20;
+
+// The watch every new device takes its listener from (tests only).
+std::mutex g_watchLock;
+Kite2DDevice::DrawWatch g_watch;
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -36,12 +41,25 @@ void SetSource(cairo_t* cr, K2DCOLOR c) {
 Kite2DDevice::Kite2DDevice()
     : m_dirty(std::make_shared<kite2d::Kite2DDirtyRegion>()),
       m_text(new kite2d::Kite2DTextRenderer),
-      m_random(std::random_device{}()) {}
+      m_random(std::random_device{}()) {
+    DrawWatch watch;
+    {
+        std::lock_guard<std::mutex> guard(g_watchLock);
+        watch = g_watch;
+    }
+    if (watch) m_watch = watch(*this);
+}
 
 Kite2DDevice::~Kite2DDevice() {
+    m_watch.reset();
     if (m_frame) cairo_region_destroy(m_frame);
     if (m_cr) cairo_destroy(m_cr);
     if (m_backBuffer) cairo_surface_destroy(m_backBuffer);
+}
+
+void Kite2DDevice::Render_WatchEveryDevice(DrawWatch watch) {
+    std::lock_guard<std::mutex> guard(g_watchLock);
+    g_watch = std::move(watch);
 }
 
 void Kite2DDevice::CreateBackBuffer(int width, int height) {
@@ -170,12 +188,12 @@ void Kite2DDevice::ClearIfPending() const {
     cairo_set_source_rgba(m_cr, 0, 0, 0, 1);
     cairo_paint(m_cr);
     cairo_restore(m_cr);
-    if (m_listener) m_listener->OnClear(FrameExtents());
+    Tell([&](Kite2DDrawListener& l) { l.OnClear(FrameExtents()); });
 }
 
 void Kite2DDevice::HearPicture(Kite2DDrawnPicture& picture) const {
     cairo_get_matrix(m_cr, &picture.matrix);
-    m_listener->OnPicture(m_clip.Intersect(FrameExtents()), picture);
+    Tell([&](Kite2DDrawListener& l) { l.OnPicture(m_clip.Intersect(FrameExtents()), picture); });
 }
 
 bool Kite2DDevice::CoversFrame(int left, int top, int right, int bottom) const {
@@ -428,7 +446,10 @@ void Kite2DDevice::Render_Fill(int left, int top, int right, int bottom, K2DCOLO
     SetSource(m_cr, color);
     cairo_rectangle(m_cr, left, top, right - left, bottom - top);
     cairo_fill(m_cr);
-    if (m_listener) m_listener->OnFill(m_clip.Intersect(FrameExtents()), Kite2DRect(left, top, right, bottom), color);
+    if (Heard()) {
+        const Kite2DRect clip = m_clip.Intersect(FrameExtents()), rect(left, top, right, bottom);
+        Tell([&](Kite2DDrawListener& l) { l.OnFill(clip, rect, color); });
+    }
 }
 
 void Kite2DDevice::Render_Fill(const Kite2DRect& rect, K2DCOLOR color) {
@@ -460,10 +481,12 @@ int Kite2DDevice::Render_Text(const wchar_t* text, Kite2DRect* rect, unsigned fo
     }
     if (!m_cr) return 0;
     ClearIfPending();
-    if (!m_listener) return m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags);
+    if (!Heard()) return m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags);
+    const Kite2DRect clip = m_clip.Intersect(FrameExtents());
     Kite2DDrawnText drawn;
-    int height = m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags, &drawn);
-    m_listener->OnText(m_clip.Intersect(FrameExtents()), drawn);
+    int height = m_text->Draw(m_cr, utf8, *rect, format, color, m_textSize, m_textFlags, &drawn,
+                              [&] { Tell([&](Kite2DDrawListener& l) { l.OnTextStart(clip, drawn); }); });
+    Tell([&](Kite2DDrawListener& l) { l.OnText(clip, drawn); });
     return height;
 }
 

@@ -76,7 +76,7 @@ void Kite2DSprite::FillPath(cairo_t* cr) const {
 
 void Kite2DSprite::Heard(cairo_surface_t* surface, cairo_extend_t extend, double x, double y, double width,
                          double height) const {
-    if (!m_device->m_listener) return;
+    if (!m_device->Heard()) return;
     Kite2DDrawnPicture drawn;
     drawn.surface = surface;
     drawn.sourceX = drawn.x = x;

@@ -77,7 +77,8 @@ Kite2DPoint Kite2DTextRenderer::Measure(const std::string& utf8, int size, int f
 int Kite2DTextRenderer::LineHeight(int size, int flags) { return Measure("Ag", size, flags, -1).y; }
 
 int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect, unsigned format,
-                             K2DCOLOR color, int size, int flags, Kite2DDrawnText* drawn) {
+                             K2DCOLOR color, int size, int flags, Kite2DDrawnText* drawn,
+                             const std::function<void()>& placed) {
     // Without wrapping, alignment still needs the box width: pango aligns within the layout width,
     // so the text is placed by hand from its measured width.
     bool wrap = (format & K2D_DT_WORDBREAK) && !(format & K2D_DT_SINGLELINE);
@@ -98,18 +99,19 @@ int Kite2DTextRenderer::Draw(cairo_t* cr, const std::string& utf8, const Kite2DR
         y += (rect.Height() - h) / 2;
     else if (format & K2D_DT_BOTTOM)
         y += rect.Height() - h;
+    if (drawn) {
+        Describe(layout, utf8, x, y, color, drawn);
+        drawn->box = rect;
+        drawn->width = w;
+        drawn->height = h;
+        if (placed) placed();
+    }
     cairo_save(cr);
     cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
                           ((color >> 24) & 0xFF) / 255.0);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    if (drawn) {
-        Describe(layout, utf8, x, y, color, drawn);
-        drawn->box = rect;
-        drawn->width = w;
-        drawn->height = h;
-    }
     return h;
 }
 

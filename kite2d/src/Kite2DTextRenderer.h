@@ -9,6 +9,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -25,9 +26,10 @@ public:
     // Extent in pixels; wrapWidth < 0 means no wrapping.
     Kite2DPoint Measure(const std::string& utf8, int size, int flags, int wrapWidth);
     // Draws with K2D_DT_* format bits; returns the text height. With drawn, also tells how the text
-    // was laid out and where it was shown.
+    // was laid out and where it was shown, and calls `placed` once drawn says so, before the glyphs
+    // are shown.
     int Draw(cairo_t* cr, const std::string& utf8, const Kite2DRect& rect, unsigned format, K2DCOLOR color, int size,
-             int flags, Kite2DDrawnText* drawn = nullptr);
+             int flags, Kite2DDrawnText* drawn = nullptr, const std::function<void()>& placed = {});
     // Height of one line of text at that size.
     int LineHeight(int size, int flags);
     // How many texts were laid out (not found among the kept ones) so far.

@@ -527,7 +527,7 @@ void Kite2DWindows::PaintTree() {
     if (!m_device->m_cover && !m_painted.Intersect(m_device->FrameExtents()).IsEmpty()) {
         Kite2DRect clip;
         m_device->Render_GetClipping(&clip);
-        if (m_device->m_listener) m_device->m_listener->OnWindow(*this);
+        m_device->Tell([this](Kite2DDrawListener& l) { l.OnWindow(*this); });
         OnPaint();
         Kite2DRect after;
         m_device->Render_GetClipping(&after);
@@ -573,7 +573,7 @@ void Kite2DWindows::PaintChildren() {
 
 void Kite2DWindows::PaintTopTree() {
     if (!Drawn()) return;
-    if (m_device->m_listener) m_device->m_listener->OnWindow(*this);
+    m_device->Tell([this](Kite2DDrawListener& l) { l.OnWindow(*this); });
     OnPaintTop();
     const bool dialogsLater = !Input().paintingDialogs;
     for (size_t i = 0; i < m_children.size(); ++i)

@@ -20,9 +20,9 @@ def CARD(char, glow):
     return draw
 
 
-def B(role="second", label=None, icon=None, emoji=None, pill=False, surface="stage", factor=0.55):
+def B(role="second", label=None, icon=None, emoji=None, pill=False, surface="stage", factor=0.55, least=5.2):
     return lambda pic, state, ctx: W.button(pic, state, role, label, icon, emoji, pill=pill, surface=surface,
-                                            factor=factor)
+                                            factor=factor, least=least)
 
 
 def I(icon=None, emoji=None, surface="stage", danger=False, ring=False, label=None):
@@ -121,12 +121,15 @@ def SHARE(colour, word, letter):
             pic.dy = 1
         d = w - 14
         x0, y0 = 7, 3 + pic.dy
+        # The badge deep enough for its white letter; the name lies on the menu's white card.
         c = P.for_state(colour, state)
+        while P.contrast(P.WHITE, P.shift_lightness(c, 0.08)) < 4.5:
+            c = P.shift_lightness(c, -0.02)
         if state == "hover":
             pic.glow((0, 0, w, w), colour, alpha=90)
         pic.ellipse((x0, y0, x0 + d, y0 + d), top=P.shift_lightness(c, 0.08), bottom=P.shift_lightness(c, -0.06))
         pic.text((x0, y0 - pic.dy, x0 + d, y0 + d - pic.dy), letter, P.WHITE, int(d * 0.42))
-        pic.text((0, d + 5, w, h), word, P.WHITE if state != "normal" else P.QUIET_LABEL, 11)
+        pic.text((0, d + 5, w, h), word, P.TEXT_DARK, 11)
     return draw
 
 
@@ -175,7 +178,8 @@ DESIGNS = {
     # chat
     ("btn", "allchat"): T("公聊"), ("btn", "privatechat"): T("私聊"),
     ("btn", "issue"): B("main", "发送", factor=0.32),
-    ("btn", "chat_issue_btn"): B("main", "发送", pill=True, factor=0.4),
+    # Drawn shrunk to 40 x 34 in one sender, which blurs its thin white strokes: a deeper fill keeps them read.
+    ("btn", "chat_issue_btn"): B("main", "发送", pill=True, factor=0.4, least=7.5),
     ("btn", "chat_lock"): I("lock"), ("btn", "chat_unlock"): I("unlock"),
     ("btn", "content_expression"): I("face"), ("btn", "magic_emotion"): I("star_filled"),
     ("btn", "chat_btn"): I("plane"), ("btn", "colour"): I("palette"),
@@ -277,8 +281,8 @@ DESIGNS = {
     ("button", "beantocoin_btn"): T("游戏豆换游戏币", surface="light", factor=0.42),
     ("sysmenu", "texas_close_btn"): I("close", danger=True),
     # cards, cars, seats, red packets
-    ("card", "card_car_help_btn"): B("quiet", "帮助"), ("card", "cardbag_btn"): B("second", "我的卡包"),
-    ("card", "cardbagframe_close_btn"): I("close", danger=True), ("motoring", "cardbagframe_close_btn"): I("close", danger=True),
+    ("card", "card_car_help_btn"): B("second", "帮助"), ("card", "cardbag_btn"): B("second", "我的卡包"),
+    ("card", "cardbagframe_close_btn"): I("close", danger=True, surface="light"), ("motoring", "cardbagframe_close_btn"): I("close", danger=True),
     ("card", "compound_btn"): B("main", "合成"), ("card", "getcard_btn"): B("main", "领取卡片", pill=True),
     ("motoring", "car_btn"): B("second", "我的座驾"), ("motoring", "set_auto_btn"): B("main", "设为座驾"),
     ("motoring", "cancel_auto_btn"): B("quiet", "取消座驾"),
@@ -296,7 +300,7 @@ DESIGNS = {
     ("gamegb", "finish_app_btn"): B("bad", "结束"), ("gamegb", "start_app_btn"): B("main", "开始发币", pill=True),
     ("cj", "caijin_info_close_btn"): I("close", danger=True), ("cj", "close_caijintip_btn"): B("quiet", "关闭"),
     ("cj", "progress_detail_btn"): lambda pic, state, ctx: scenes.jackpot_detail(pic, state),
-    ("sysnotice", "bulletin_close_btn"): I("close"),
+    ("sysnotice", "bulletin_close_btn"): I("close", surface="light"),
     ("volume", "vol_btn"): I("volume"), ("volume", "mute_btn"): I("mute"),
     ("gamecq", "selectuser_btn"): B("main", "选对手"),
 }

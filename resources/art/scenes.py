@@ -790,6 +790,16 @@ def emoji_tile(char, fill=0.72):
     return lambda pic, state, ctx: W.tile(pic, char, P.shift_lightness(P.PANEL, 0.07), fill)
 
 
+def veiled_tile(char, alpha=70, fill=0.72):
+    """A tile whose object shows faintly on the dark ground: white words of the row run over it."""
+    def draw(pic, state, ctx):
+        w, h = pic.w, pic.h
+        pic.rect((0, 0, w, h), min(6, h / 4.0), fill=W.own(P.shift_lightness(P.PANEL, 0.07)))
+        k = (1 - fill) / 2.0
+        pic.emoji((w * k, h * k, w * (1 - k), h * (1 - k)), char, alpha=alpha)
+    return draw
+
+
 def chat_row_icon(char, word):
     """The icon of a system row in chat: a glyph with its word."""
     def draw(pic, state, ctx):
@@ -979,20 +989,24 @@ SCENES = {
     ("pic", "playerlist_title"): lambda pic, s, c: icons.draw(pic, "users", (3, 3, pic.w - 3, pic.h - 3), P.WHITE),
     ("pic", "playertop_title"): lambda pic, s, c: icons.draw(pic, "rank", (3, 3, pic.w - 3, pic.h - 3), P.GOLD),
     ("pic", "anchor_file_tip"): lambda pic, s, c: _help_tip(pic, "主播档案", ["点这里看主播的资料、", "等级和直播记录。"]),
-    ("pic", "cur_anchor_tip"): lambda pic, s, c: _help_tip(pic, "主播列表", ["点上方的“主播列表”，", "看看谁正在直播；", "点一位主播即可进入房间。"]),
+    # It lies over the video's top bar, whose anchor name and buttons stay in sight above its card.
+    ("pic", "cur_anchor_tip"): lambda pic, s, c: _help_tip(
+        pic, "主播列表", ["点上方的“主播列表”，", "看看谁正在直播；", "点一位主播即可进入房间。"], top=46
+    ),
     ("pic", "anchor_selecting"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 49),
     ("pic", "anchor_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "主播升级"),
     ("pic", "user_upgrade_bg"): lambda pic, s, c: _upgrade(pic, "恭喜升级"),
     ("pic", "avsetting_bg_pic"): lambda pic, s, c: live_setting(pic),
-    ("pic", "pk_setting_bg"): lambda pic, s, c: (W.surface(pic, "panel", 10),
-                                                pic.text((16, 6, 300, 36), "选择PK对手", P.WHITE, 16, align="left")),
+    # A light card: the chooser writes its anchors' names and the chosen slots' words in dark ink.
+    ("pic", "pk_setting_bg"): lambda pic, s, c: (W.surface(pic, "light", 10),
+                                                pic.text((16, 6, 300, 36), "选择PK对手", P.TEXT_DARK, 16, align="left")),
     ("pic", "pkanchor_empty"): lambda pic, s, c: (pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, fill=(48, 36, 66)),
                                                  pic.rect((1, 1, pic.w - 1, pic.h - 1), 8, outline=P.QUIET_LABEL, width=1.5),
                                                  icons.draw(pic, "plus", (pic.w / 2 - 14, pic.h / 2 - 14, pic.w / 2 + 14, pic.h / 2 + 14), P.QUIET_LABEL)),
     ("pic", "pkanchor_over"): lambda pic, s, c: _status_pill(pic, "已结束", (120, 110, 140)),
     ("pic", "pkanchor_pause"): lambda pic, s, c: _status_pill(pic, "暂停中", P.WARNING),
     ("pic", "pkanchor_running"): lambda pic, s, c: _status_pill(pic, "进行中", P.GOOD),
-    ("pic", "pkanchor_stop_count"): lambda pic, s, c: _status_pill(pic, "计票中", BLUE),
+    ("pic", "pkanchor_stop_count"): lambda pic, s, c: _counting_pill(pic),
     ("pic", "gamepk_help"): help_card("PK 玩法", ["主播发起PK，选择对手", "观众送礼为喜欢的主播加票", "倒计时结束，票多者胜", "可暂停、继续或提前结束"]),
     ("pic", "game9d_help_"): help_card("九点 玩法", ["每局发三堆牌，每堆三张", "押你看好的一堆", "点数最大的一堆获胜", "押中按倍数返还游戏币"]),
     ("pic", "gameds_help"): help_card("单双 玩法", ["摇骰后押单或押双", "开盅点数定输赢", "押中返还双倍游戏币"]),
@@ -1087,7 +1101,8 @@ SCENES = {
     ("motoring", "car_default_pic_2"): lambda pic, s, c: car(pic, 1, True),
     ("motoring", "carframe_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.text((20, 8, 300, 44), "座驾", P.WHITE, 18, align="left")),
     ("motoring", "current_car_cover"): lambda pic, s, c: W.frame(pic, "normal", P.GOLD, 3, 10),
-    ("card", "cardframe_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.text((20, 8, 300, 44), "卡片收集", P.WHITE, 18, align="left")),
+    # A light card: the cards' counts are written in a dark violet below each card.
+    ("card", "cardframe_bg"): lambda pic, s, c: (W.surface(pic, "light", 12), pic.text((20, 8, 300, 44), "卡片收集", P.TEXT_DARK, 18, align="left")),
     ("card", "card_unget_cover"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), 6, fill=(46, 36, 62)),
                                                     pic.rect((5, 5, pic.w - 5, pic.h - 5), 4, outline=P.PANEL_BORDER, width=1.5),
                                                     icons.draw(pic, "lock", (pic.w / 2 - 14, pic.h / 2 - 14, pic.w / 2 + 14, pic.h / 2 + 14), P.QUIET_LABEL)),
@@ -1106,13 +1121,14 @@ SCENES = {
     ("cj", "get_caijin_bg"): lambda pic, s, c: (W.surface(pic, "panel", 12), pic.glow((30, 20, pic.w - 30, pic.h * 0.7), P.GOLD, 140),
                                                pic.emoji((pic.w * 0.25, pic.h * 0.15, pic.w * 0.75, pic.h * 0.6), "💰")),
     ("rbtip", "subscribe_tip_bg"): lambda pic, s, c: headed_card(pic, "stage", "", height=40),
-    ("sysnotice", "bulletin_bg"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=(16, 10, 26), alpha=210),
-                                                    pic.rect((0.5, 0.5, pic.w - 0.5, pic.h - 0.5), pic.h / 2.0, outline=P.GOLD, width=1)),
+    # An opaque light pill: the bulletin's dark blue text scrolls over the video, whatever it shows.
+    ("sysnotice", "bulletin_bg"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=P.LIGHT),
+                                                    pic.rect((0.5, 0.5, pic.w - 0.5, pic.h - 0.5), pic.h / 2.0, outline=P.GOLD_DEEP, width=1)),
     ("scrollbar", "scrollbar_bkg"): scroll_part("track"),
     ("scrollbar", "scrollbar_bar"): scroll_part("thumb"),
     ("scrollbar", "scrollbar_arrowup"): scroll_part("up"),
     ("scrollbar", "scrollbar_arrowdown"): scroll_part("down"),
-    ("bosserrand", "genban_chatarea_pic"): emoji_tile("🤵"),
+    ("bosserrand", "genban_chatarea_pic"): veiled_tile("🤵"),
     ("animation", "xingui"): lambda pic, s, c: (pic.rect((0, 0, pic.w, pic.h), pic.h / 2.0, fill=P.BAD),
                                                pic.text((0, 0, pic.w, pic.h), "新贵", P.WHITE, 11)),
     ("animation", "loading_wait"): lambda pic, s, c: (W.surface(pic, "panel", 10),
@@ -1138,20 +1154,30 @@ def bar_tab(pic, state, word, arrow):
     W._content(pic, (0, 0, w, h), state, word, arrow, None, P.WHITE, 0.4)
 
 
-def _help_tip(pic, title, lines):
-    """A picture-only help tip: a light card with its title and a few lines."""
+def _help_tip(pic, title, lines, top=0):
+    """A picture-only help tip: a light card with its title and a few lines, its first `top` rows
+    left clear."""
     w, h = pic.w, pic.h
-    W.surface(pic, "light", 8)
-    pic.rect((0, 0, 5, h), 2, fill=P.SECOND)
-    pic.text((16, 10, w - 10, 34), title, P.TEXT_DARK, 15, align="left")
+    pic.rect((0, top, w, h), 5, fill=W.own(P.LIGHT))
+    pic.rect((0, top, w, h), 5, outline=P.LIGHT_BORDER, width=1)
+    pic.rect((0, top, 5, h), 2, fill=P.SECOND)
+    pic.text((16, top + 10, w - 10, top + 34), title, P.TEXT_DARK, 15, align="left")
     for i, line in enumerate(lines):
-        pic.text((16, 42 + i * 24, w - 10, 62 + i * 24), line, P.TEXT_DARK_2, 13, align="left")
+        pic.text((16, top + 42 + i * 24, w - 10, top + 62 + i * 24), line, P.TEXT_DARK_2, 13, align="left")
 
 
 def _status_pill(pic, word, colour):
     w, h = pic.w, pic.h
     pic.rect((4, h / 2 - 13, w - 4, h / 2 + 13), 13, fill=colour)
     pic.text((4, h / 2 - 13, w - 4, h / 2 + 13), word, P.GOLD_LABEL if colour in (P.WARNING, P.GOLD) else P.WHITE, 14)
+
+
+def _counting_pill(pic):
+    # Drawn over the strip's countdown: an open ring, so the seconds show through it, with the word
+    # at its right end.
+    w, h = pic.w, pic.h
+    pic.rect((4, h / 2 - 13, w - 4, h / 2 + 13), 13, outline=BLUE, width=2)
+    pic.text((62, h / 2 - 13, w - 6, h / 2 + 13), "计票", P.TEXT_DARK, 10)
 
 
 def _waiting_mark(pic):
@@ -1267,6 +1293,8 @@ def jackpot_help(pic):
     read on a black band, and the top three in brown at y 370-389, read on the light card."""
     headed_card(pic, "light", "彩金详情", height=48, radius=12, left=P.GOLD_DEEP, title_colour=P.GOLD_LABEL)
     pic.rect((16, 132, pic.w - 16, 169), 6, fill=INK_PLATE_DARK)
+    # Pure white under the top three: their brown's thin strokes need all the light there is.
+    pic.rect((16, 364, pic.w - 16, 396), 6, fill=P.WHITE)
     pic.text((0, 336, pic.w, 362), "上期彩金前三名", P.TEXT_DARK_2, 14)
 
 

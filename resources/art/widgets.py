@@ -69,8 +69,8 @@ def _flat_body(pic, box, r, fill):
 
 
 def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=False, radius=None,
-           surface="stage", factor=0.55, inset=0):
-    """A push button filling its picture."""
+           surface="stage", factor=0.55, inset=0, least=5.2):
+    """A push button filling its picture; a white label reaches `least`:1 on its fill."""
     w, h = pic.w, pic.h
     r = h / 2.0 if pill else (radius if radius is not None else radius_for(h))
     box = (inset, inset, w - inset, h - inset)
@@ -90,7 +90,11 @@ def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=Fa
     elif role == "light":
         pic.rect(box, r, fill=P.for_state(top, state), outline=P.LIGHT_BORDER, width=1)
     else:
-        _flat_body(pic, box, r, P.for_state(top, state))
+        fill = P.for_state(top, state)
+        # A white label reads at 4.5:1 in every state: a hover too light for it is deepened.
+        while colour == P.WHITE and state != "disabled" and P.contrast(P.WHITE, fill) < least:
+            fill = P.shift_lightness(fill, -0.02)
+        _flat_body(pic, box, r, fill)
     _content(pic, (box[0], box[1], box[2], box[3]), state, label, icon, emoji, colour, factor)
 
 
@@ -134,7 +138,11 @@ def tab(pic, state, label=None, icon=None, emoji=None, surface="stage", factor=0
     on_light = surface == "light"
     plate = P.shift_lightness(P.LIGHT_BORDER, 0.03) if on_light else P.shift_lightness(P.PANEL, 0.04)
     if state == "pressed":
-        _flat_body(pic, (0, 0, w, h), r, P.SECOND)
+        # The accent lies under 4.5:1 with white: the chosen tab's fill is deepened until its label reads.
+        fill = P.SECOND
+        while P.contrast(P.WHITE, fill) < 5.2:
+            fill = P.shift_lightness(fill, -0.02)
+        _flat_body(pic, (0, 0, w, h), r, fill)
         colour = P.WHITE
     elif state == "hover":
         pic.rect((0, 0, w, h), r, fill=P.shift_lightness(plate, 0.08 if not on_light else -0.04))

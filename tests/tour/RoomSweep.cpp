@@ -8,8 +8,6 @@
 #include "kite2d/Kite2DLineEdit.h"
 #include "kite2d/Kite2DRichEdit.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -109,19 +107,6 @@ bool InMiddle(const Kite2DWindows* video, int x, int y) {
 
 }  // namespace
 
-Kite2DRect Extents(const Kite2DDrawnPicture& p) {
-    const double xs[4] = {p.x, p.x + p.width, p.x, p.x + p.width};
-    const double ys[4] = {p.y, p.y, p.y + p.height, p.y + p.height};
-    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-    for (int i = 0; i < 4; ++i) {
-        double x = xs[i], y = ys[i];
-        cairo_matrix_transform_point(&p.matrix, &x, &y);
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-    }
-    return Kite2DRect(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
-                      static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
-}
-
 std::string PathOf(const Kite2DWindows& window) {
     std::string path = KindOf(window);
     const Kite2DWindows* widget = WidgetOf(&window);
@@ -129,13 +114,6 @@ std::string PathOf(const Kite2DWindows& window) {
     if (widget != &window) path = KindOf(*widget) + " > " + path;
     if (panel != widget) path = KindOf(*panel) + " > " + path;
     return path;
-}
-
-std::string KindOf(const Kite2DWindows& window) {
-    const char* mangled = typeid(window).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? name.get() : mangled;
 }
 
 SweepCheck::SweepCheck(std::vector<Allowed> allowed, std::set<std::string> video,

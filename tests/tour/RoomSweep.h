@@ -17,6 +17,7 @@
 //   art gives words reaches 4.5:1 with them against its surface.
 //
 // A third, the stale paint: what an incremental paint left on screen differs from a full repaint.
+#include "ReadableDraw.h"
 #include "kite2d/Kite2DDrawListener.h"
 #include "kite2d/Kite2DWindows.h"
 
@@ -33,11 +34,10 @@
 
 namespace roomsweep {
 
-// The device rectangle a picture's fill can touch.
-Kite2DRect Extents(const Kite2DDrawnPicture& picture);
-
-// The class name of a window, as the lists print it ("TAGHandselHelp").
-std::string KindOf(const Kite2DWindows& window);
+// The device rectangle a picture's fill can touch; the class name of a window, as the lists print
+// it ("TAGHandselHelp").
+inline Kite2DRect Extents(const Kite2DDrawnPicture& picture) { return readable::PictureExtents(picture); }
+using readable::KindOf;
 // The same after the panel or pop-up it belongs to ("PanelGameYJD > Kite2DButton").
 std::string PathOf(const Kite2DWindows& window);
 

@@ -71,19 +71,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The contrast ratio (1 to 21) of `ink` (ARGB, laid over the pixel as it is drawn) with the
-// back-buffer pixel `back` (cairo's ARGB32, opaque).
-double Contrast(K2DCOLOR ink, uint32_t back) {
-    const int alpha = static_cast<int>(ink >> 24 & 0xFF);
-    const auto over = [&](int shift) {
-        return ((static_cast<int>(ink >> shift & 0xFF) * alpha) +
-                static_cast<int>(back >> shift & 0xFF) * (255 - alpha)) /
-               255;
-    };
-    const double text = kqtour::Luminance(over(16), over(8), over(0));
-    return kqtour::LuminanceContrast(text, kqtour::LuminanceOfArgb(back));
-}
-
 // Reads the back buffer as it was before each text: a copy kept level with every heard draw.
 class BehindText {
 public:
@@ -128,7 +115,8 @@ public:
         const Kite2DRect box = inked.IsEmpty() ? area : inked;
         int under = 0;
         for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) under += Contrast(ink, Row(m_copy, y)[x]) < ratio ? 1 : 0;
+            for (int x = box.left; x < box.right; ++x)
+                under += readable::InkContrast(ink, Row(m_copy, y)[x]) < ratio ? 1 : 0;
         }
         return static_cast<double>(under) / (box.Width() * box.Height());
     }
@@ -480,7 +468,11 @@ protected:
             const std::string name = path + "/" + std::to_string(i);
             if (!child->IsShowWindow()) {
                 child->ShowWindow(1);
-                Paint("shown" + name);
+                {
+                    // Not a state of the room: the lines are kept apart below, not failed.
+                    const readable::Unjudged alone;
+                    Paint("shown" + name);
+                }
                 PaintEachHidden(child, name, depth + 1);
                 child->ShowWindow(0);
             } else {

@@ -62,6 +62,9 @@ public:
     // While the presenter runs: the part of the back buffer the frame repainted (all of it after a
     // full repaint). The rest is as presented before, so a presenter need copy no more.
     Kite2DRect System_GetPresentRect() const { return FrameExtents(); }
+    // While a frame is drawn: the places it repaints (null: all of the buffer). Outside them the
+    // buffer keeps what an earlier frame drew.
+    const cairo_region_t* System_GetFrameRegion() const { return m_frame; }
     void* System_GetWindow() const { return m_window; }
     int System_GetWidth() const;
     int System_GetHeight() const;
@@ -168,8 +171,13 @@ public:
         Render_SetClipping(&r);
     }
 
-    // Benchmarks only (see Kite2DDrawListener.h): hears every later draw; nullptr stops.
+    // Benchmarks and tests only (see Kite2DDrawListener.h): hears every later draw; nullptr stops.
     void Render_SetDrawListener(Kite2DDrawListener* listener) { m_listener = listener; }
+    // Tests only: every device made from now on in this process gets a listener of its own from
+    // `watch` (called with the new device; nullptr: none), which hears beside the one set above
+    // and ends with the device. An empty function stops it for later devices.
+    using DrawWatch = std::function<std::unique_ptr<Kite2DDrawListener>(Kite2DDevice&)>;
+    static void Render_WatchEveryDevice(DrawWatch watch);
 
     // Text put on the clipboard by the edits; the window owner may connect it to the system's.
     using ClipboardGet = std::function<std::wstring()>;
@@ -197,6 +205,13 @@ private:
     Kite2DRect FrameExtents() const;
     // Hands a picture just drawn with the current matrix to the listener (only while one is set).
     void HearPicture(Kite2DDrawnPicture& picture) const;
+    bool Heard() const { return m_listener || m_watch; }
+    // Calls `hear` with each listener there is.
+    template <class Hear>
+    void Tell(Hear hear) const {
+        if (m_watch) hear(*m_watch);
+        if (m_listener) hear(*m_listener);
+    }
     friend class Kite2DSprite;
     friend class Kite2DWindows;
     std::shared_ptr<Kite2DTexture> Shared(HTEXTURE texture) const;
@@ -232,6 +247,7 @@ private:
     double m_lastFrame = -1;
     float m_delta = 0;
     Kite2DDrawListener* m_listener = nullptr;
+    std::unique_ptr<Kite2DDrawListener> m_watch;
     ClipboardGet m_clipGet;
     ClipboardSet m_clipSet;
     std::wstring m_clipboard;

@@ -1,7 +1,9 @@
 // Hears what a device draws into its back buffer, as it draws it: the clear, every fill, every
-// picture and every text, each with the clipping in force. For benchmarks only (it is not part of
-// Kite2D.h): they record one paint of a window tree and replay the same drawing with plain cairo
-// to see what the tree itself costs. Programs never set a listener.
+// picture and every text, each with the clipping in force. For benchmarks and tests only (it is not
+// part of Kite2D.h): benchmarks record one paint of a window tree and replay the same drawing with
+// plain cairo to see what the tree itself costs; tests watch every device of their process (or of
+// a program they start, through a library preloaded into it) to judge what it draws as it draws
+// it. Programs never set a listener.
 //
 // The clipping given is the device's clipping within the extents of the places the frame repaints,
 // which is exact for a paint of the whole window.
@@ -51,6 +53,9 @@ public:
     virtual void OnClear(const Kite2DRect& clip) = 0;
     virtual void OnFill(const Kite2DRect& clip, const Kite2DRect& rect, K2DCOLOR color) = 0;
     virtual void OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) = 0;
+    // A text about to be drawn: laid out and placed (`text` as OnText will have it), nothing inked
+    // yet, so that a listener can read what lies behind it.
+    virtual void OnTextStart(const Kite2DRect& /*clip*/, const Kite2DDrawnText& /*text*/) {}
     virtual void OnText(const Kite2DRect& clip, const Kite2DDrawnText& text) = 0;
     // What is heard next is drawn by `window` (its own paint, or its paint over its children),
     // until another window starts.

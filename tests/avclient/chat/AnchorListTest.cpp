@@ -1,6 +1,7 @@
 // The anchor list page, its cells, the waiting overlay, the help pictures and the VIP entry
 // inside the real root panel on an offscreen device.
 #include "ChatScreen.h"
+#include "ReadableDraw.h"
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,10 @@ TEST_F(AnchorList, NarrowPageKeepsOneColumn) {
     for (Kite2DRect r : {Kite2DRect(), Kite2DRect(0, 0, 100, 300), Kite2DRect(0, 0, 1022, 700)}) {
         page().MoveWindow(r);
         page().FillAnchorList(L"");
+        // Squeezed to sizes the room never gives it, its texts lie over the title bar.
+        const bool squeezed = r.Width() < 200;
+        std::optional<readable::Unjudged> unjudged;
+        if (squeezed) unjudged.emplace();
         rig.PaintAndSample(1, 1);
     }
     Kite2DListCtrl& grid = *screen::Find<Kite2DListCtrl>(page());

@@ -3,6 +3,7 @@
 // ends cleanly at the hall's end message, saving its settings.
 #include "common/HallRecords.h"
 
+#include "ReadableReport.h"
 #include "RoomService.h"
 #include "StandInHall.h"
 #include "TempFolder.h"
@@ -47,11 +48,14 @@ TEST(RoomClientGuiTest, TheProgramEntersTheRoomFromTheHallAndEndsAtItsEndMessage
     StandInHall hall(hallTitle, caption, member, GuestStartupInfo{});
 
     TempFolder folder;
+    const std::string preload = readable::PreloadSetting();
+    const std::string report = readable::ReportSetting(folder.Path() / "readable.txt");
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.Narrow().c_str()) == 0) {
-            execlp("xvfb-run", "xvfb-run", "-a", "env", "GDK_BACKEND=x11", KQ_ROOM_CLIENT_PATH,
-                   Narrow(hallTitle).c_str(), Narrow(caption).c_str(), "0", static_cast<char*>(nullptr));
+            execlp("xvfb-run", "xvfb-run", "-a", "env", "GDK_BACKEND=x11", preload.c_str(), report.c_str(),
+                   KQ_ROOM_CLIENT_PATH, Narrow(hallTitle).c_str(), Narrow(caption).c_str(), "0",
+                   static_cast<char*>(nullptr));
         }
         _exit(127);
     }
@@ -80,6 +84,7 @@ TEST(RoomClientGuiTest, TheProgramEntersTheRoomFromTheHallAndEndsAtItsEndMessage
     EXPECT_TRUE(std::filesystem::exists(bin / tag / "KQAVClient.db"));
     std::filesystem::remove_all(bin / tag);
     std::filesystem::remove(bin / (tag + ".log"));
+    readable::FailForEachReported(folder.Path() / "readable.txt");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "KeyBinding.h"
 #include "PaintWatch.h"
+#include "ReadableReport.h"
 
 #include "common/HallRecords.h"
 
@@ -55,6 +56,7 @@ void RoomGuiRig::ServeRoom(const std::function<void(CannedRoom&)>& change) {
 
 RoomGuiRig::~RoomGuiRig() {
     EndClient();
+    if (m_clientStarted && readable::Watching()) readable::FailForEachReported(m_folder.Path() / "readable.txt");
     m_hall.reset();
     m_jackpot.reset();
     m_service.reset();
@@ -132,9 +134,11 @@ bool RoomGuiRig::Start() {
         return false;
     }
     // The client writes its working files where it runs: in the test's own folder.
-    return m_client.start(
-        {"env", "-C", m_folder.Narrow(), client.string(), Narrow(hallTitle), Narrow(m_caption), "0", kVisitAnchor},
-        {{"DISPLAY", m_display}, {"GDK_BACKEND", "x11"}}, m_folder.Path() / "client.out");
+    m_clientStarted = true;
+    return m_client.start({"env", "-C", m_folder.Narrow(), readable::PreloadSetting(),
+                           readable::ReportSetting(m_folder.Path() / "readable.txt"), client.string(),
+                           Narrow(hallTitle), Narrow(m_caption), "0", kVisitAnchor},
+                          {{"DISPLAY", m_display}, {"GDK_BACKEND", "x11"}}, m_folder.Path() / "client.out");
 }
 
 bool RoomGuiRig::AwaitEntered() {

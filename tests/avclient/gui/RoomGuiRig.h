@@ -144,4 +144,5 @@ private:
     std::unique_ptr<kqpeer::FramePeer> m_jackpot;
     std::unique_ptr<StandInHall> m_hall;
     ChildProcess m_client;
+    bool m_clientStarted = false;
 };

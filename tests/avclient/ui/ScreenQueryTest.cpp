@@ -23,6 +23,7 @@ public:
         m_start.MoveWindow(10, 10, 56, 40);
         m_score.Create(this);
         m_score.SetText(L"12");
+        m_score.SetTextColor(0xFFFFFFFF);  // read on the black the probe leaves
         m_score.MoveWindow(10, 60, 80, 20);
         m_hidden.Create(this);
         m_hidden.SetText(L"hidden");
