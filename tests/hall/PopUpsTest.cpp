@@ -291,7 +291,9 @@ TEST_F(PopUpTest, ThePriceAndGiftPopUpDrawsEachOfItsThreeLayouts) {
                      seen = Look(dialog);
                      UpdateWindow(dialog);
                      const std::string file = (shots / (std::string("pop-up-") + c.name + ".png")).string();
-                     cairo_surface_write_to_png(platform::window::WindowSurface(dialog), file.c_str());
+                     cairo_surface_t* surface = platform::window::WindowSurface(dialog);
+                     cairo_surface_write_to_png(surface, file.c_str());
+                     cairo_surface_destroy(surface);
                      // Closed by its close button, at the right end of its caption.
                      const LPARAM close = MAKELPARAM(seen.place.right - seen.place.left - 10, 10);
                      SendMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, close);

@@ -384,7 +384,9 @@ TEST_F(DeviceTest, APackInflatesNoMoreThanItsBoundAsAWhole) {
                     EXPECT_EQ(nullptr, fresh.Texture_Load(name.c_str()));
                 }
         });
-        EXPECT_LT(growth, c.mostGrowth);
+        if (picturetest::kPeakGrowthIsWhatIsHeld) {
+            EXPECT_LT(growth, c.mostGrowth);
+        }
         int refused = 0;
         for (const std::string& line : log.Lines())
             if (line.find("pack entry refused (" + path + ": Btn\\") == 0) ++refused;

@@ -24,6 +24,14 @@ std::vector<Bomb> AllBombs();
 // Bytes by which the peak resident memory rose above the resident memory before `work`.
 long long PeakGrowth(const std::function<void()>& work);
 
+// Whether that peak is what the code held at once. The address sanitizer keeps freed blocks aside
+// for a while instead of reusing them, so under it the peak adds up much of what was ever allocated.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kPeakGrowthIsWhatIsHeld = false;
+#else
+constexpr bool kPeakGrowthIsWhatIsHeld = true;
+#endif
+
 // Keeps the refusal lines the picture checker and the packs log while it lives.
 class RefusalLines {
 public:
