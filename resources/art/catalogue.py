@@ -53,7 +53,8 @@ def APP(char, label):
             pic.dy = 1
         fill = P.shift_lightness(P.PANEL, 0.08)
         if state in ("hover", "pressed"):
-            fill = P.for_state(P.SECOND, state)
+            # Lit with the accent, deep enough for the white name.
+            fill = P.deepened_under(P.WHITE, P.for_state(P.SECOND, state), 5.2)
         pic.rect((0, 0, w, h), 6, fill=fill)
         pic.highlight((0, 0, w, h), 6)
         pic.emoji((7, 7 + pic.dy, w - 7, w - 7 + pic.dy), char)

@@ -67,6 +67,14 @@ def deeper(rgb, ratio):
     return shift_lightness(rgb, -1.0)
 
 
+def deepened_under(ink, fill, ratio):
+    """The fill darkened in steps of 2 % of lightness until `ink` stands `ratio` from it: the
+    ground a light label reads on."""
+    while contrast(ink, fill) < ratio and luminance(fill) > 0:
+        fill = shift_lightness(fill, -0.02)
+    return fill
+
+
 def desaturate(rgb, keep):
     if rgb is None:
         return None

@@ -92,8 +92,8 @@ def button(pic, state, role="second", label=None, icon=None, emoji=None, pill=Fa
     else:
         fill = P.for_state(top, state)
         # A white label reads at 4.5:1 in every state: a hover too light for it is deepened.
-        while colour == P.WHITE and state != "disabled" and P.contrast(P.WHITE, fill) < least:
-            fill = P.shift_lightness(fill, -0.02)
+        if colour == P.WHITE and state != "disabled":
+            fill = P.deepened_under(P.WHITE, fill, least)
         _flat_body(pic, box, r, fill)
     _content(pic, (box[0], box[1], box[2], box[3]), state, label, icon, emoji, colour, factor)
 
@@ -139,9 +139,7 @@ def tab(pic, state, label=None, icon=None, emoji=None, surface="stage", factor=0
     plate = P.shift_lightness(P.LIGHT_BORDER, 0.03) if on_light else P.shift_lightness(P.PANEL, 0.04)
     if state == "pressed":
         # The accent lies under 4.5:1 with white: the chosen tab's fill is deepened until its label reads.
-        fill = P.SECOND
-        while P.contrast(P.WHITE, fill) < 5.2:
-            fill = P.shift_lightness(fill, -0.02)
+        fill = P.deepened_under(P.WHITE, P.SECOND, 5.2)
         _flat_body(pic, (0, 0, w, h), r, fill)
         colour = P.WHITE
     elif state == "hover":
