@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
@@ -54,6 +55,13 @@ const std::vector<FixedColours> kFixed = {
     {"PKAnchorDlg", 0xFFCA6D54, "the PK strip's countdown is warm red on the strip's white; the design gives both"},
     {"PKAnchorDlg", 0xFF84564D,
      "the PK strip's names and scores are brown on the strip's see-through white; the design gives both"},
+};
+
+// Button pictures whose faint marks are a part of a picture, not words, and why they stand.
+const std::map<std::string, const char*> kFixedPictures = {
+    {"btn/hongbao_app_btn",
+     "the red packet's gold sign is the emoji's own gold on its red, a mark of the picture; the app's name "
+     "under it reads at 5.6:1 in every state"},
 };
 
 std::atomic<int> g_unjudged{0};
@@ -173,6 +181,14 @@ void ReadableDraw::MarkRepainted(const Kite2DRect& area, std::vector<char>* repa
     }
 }
 
+bool ReadableDraw::FixedPicture(const std::string& name) {
+    // Every state of the picture: "x.png", "x_hover.png", "x_active.png".
+    const std::string key = PictureKey(name);
+    for (const auto& [fixed, reason] : kFixedPictures)
+        if (key.rfind(fixed, 0) == 0 && (key.size() == fixed.size() + 4 || key[fixed.size()] == '_')) return true;
+    return false;
+}
+
 bool ReadableDraw::Worded(const std::string& name) {
     static const std::vector<std::regex> worded = PicturesWithWords();
     auto found = m_worded.find(name);
@@ -275,7 +291,7 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
     std::vector<char> repainted;
     MarkRepainted(area, &repainted);
     const double strongest = WordsContrast(buffer, area, repainted);
-    if (strongest >= kReadable) return;
+    if (strongest >= kReadable || FixedPicture(picture.name)) return;
     std::ostringstream key, line;
     key << Drawer() << "\tthe words of " << picture.name;
     line << key.str() << " reach " << std::lround(strongest * 10) / 10.0 << ":1 at most on the surface they lie on, at "

@@ -83,6 +83,7 @@ private:
     // The window drawing now and the panels around it, "PanelChatMsg > Kite2DStatic".
     std::string Drawer() const;
     const char* FixedBy(K2DCOLOR colour) const;
+    static bool FixedPicture(const std::string& name);
     // Which pixels of `area` the frame being drawn repaints (the rest show an earlier frame's).
     void MarkRepainted(const Kite2DRect& area, std::vector<char>* repainted) const;
 
