@@ -114,6 +114,17 @@ protected:
     Kite2DWindows& Shown() {
         return *screen::Find<T>(*rig.root);
     }
+    // Opens a T by clicking the button drawn with `picture`, the anchors put in the room first
+    // when `anchors` says so.
+    using Open = std::function<Kite2DWindows&()>;
+    template <class T>
+    Open Clicking(const wchar_t* picture, bool anchors = false) {
+        return [this, picture, anchors]() -> Kite2DWindows& {
+            if (anchors) PutAnchors();
+            ClickPictured(picture);
+            return Shown<T>();
+        };
+    }
     Kite2DWindows& Popup(RoomPopup popup) {
         rig.root->ShowPopup(popup);
         return *rig.root->Popup(popup);
@@ -132,7 +143,6 @@ protected:
 // Every dialog and pop-up of the room, opened as its user or the service opens it while the user
 // types in the chat: Escape closes it (a pushed one too, which never takes the keyboard).
 TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
-    using Open = std::function<Kite2DWindows&()>;
     const auto popup = [&](RoomPopup which) -> Open { return [&, which]() -> Kite2DWindows& { return Popup(which); }; };
     struct Row {
         const char* name;
@@ -154,12 +164,7 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
              rig.root->OnLButtonClk(roomscreen::JackpotDetail(*rig.root).GetIDItem(), 0);
              return Shown<TAGHandselHelp>();
          }},
-        {"favourites",
-         [&]() -> Kite2DWindows& {
-             PutAnchors();
-             ClickPictured(L"favorites_btn.png");
-             return Shown<SelectFavorites>();
-         }},
+        {"favourites", Clicking<SelectFavorites>(L"favorites_btn.png", true)},
         {"anchor card",
          [&]() -> Kite2DWindows& {
              PutAnchors();
@@ -167,17 +172,8 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
                  if (button->IsVisible()) Click(*button);
              return Shown<SelectAnchorInfo>();
          }},
-        {"anchor list",
-         [&]() -> Kite2DWindows& {
-             PutAnchors();
-             ClickPictured(L"header_anchor_normal.png");
-             return Shown<CurrentAnchorDlg>();
-         }},
-        {"skin picker",
-         [&]() -> Kite2DWindows& {
-             ClickPictured(L"skin_normal.png");
-             return Shown<SelectSkin>();
-         }},
+        {"anchor list", Clicking<CurrentAnchorDlg>(L"header_anchor_normal.png", true)},
+        {"skin picker", Clicking<SelectSkin>(L"skin_normal.png")},
         {"garage", popup(RoomPopup::Garage)},
         {"card bag", popup(RoomPopup::CardBag)},
         {"new card",
@@ -194,11 +190,7 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
         {"whack-a-mole help", popup(RoomPopup::HelpGopherbash)},
         {"finger-guessing help", popup(RoomPopup::HelpCQ)},
         {"gift-accumulation help", popup(RoomPopup::HelpFull)},
-        {"car park",
-         [&]() -> Kite2DWindows& {
-             ClickPictured(L"auto_list_spread_btn.png");
-             return Shown<TransportPark>();
-         }},
+        {"car park", Clicking<TransportPark>(L"auto_list_spread_btn.png")},
         {"viewers",
          [&]() -> Kite2DWindows& {
              rig.root->DropPlayerList(false, 1000, 100);
@@ -211,16 +203,8 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
              return Shown<TopPlayerListDlg>();
          },
          false, 3},
-        {"emoticons",
-         [&]() -> Kite2DWindows& {
-             ClickPictured(L"content_expression.png");
-             return Shown<SelectFaceSmall>();
-         }},
-        {"big emoticons",
-         [&]() -> Kite2DWindows& {
-             ClickPictured(L"magic_emotion_normal.png");
-             return Shown<SelectFaceBig>();
-         }},
+        {"emoticons", Clicking<SelectFaceSmall>(L"content_expression.png")},
+        {"big emoticons", Clicking<SelectFaceBig>(L"magic_emotion_normal.png")},
         {"fly-screen sender",
          [&]() -> Kite2DWindows& {
              ClickPictured(L"chat_btn.png");
@@ -232,11 +216,7 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
              rig.root->ShowPayment(Kite2DRect(300, 300, 560, 440), nullptr);
              return roomscreen::SendersPayment(*rig.root);
          }},
-        {"leave dialog",
-         [&]() -> Kite2DWindows& {
-             ClickPictured(L"header_close.png");
-             return Shown<LeaveClientDetention>();
-         }},
+        {"leave dialog", Clicking<LeaveClientDetention>(L"header_close.png")},
         {"guest prompt",
          [&]() -> Kite2DWindows& {
              rig.root->ShowRegisterGuestHelp(1);
