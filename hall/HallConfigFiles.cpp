@@ -1,12 +1,14 @@
 #include "HallConfigFiles.h"
 
 #include "HallGlobalState.h"
+#include "RefusedFiles.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
 #include "common/XmlFile.h"
 
 #include "platform/Win32File.h"
+#include "platform/Win32Text.h"
 
 #include <tinyxml2.h>
 
@@ -54,19 +56,13 @@ std::string CurrentKey(const HallGlobalState& state) {
 }
 
 // A refused file may still hold every remembered account, which a person can mend: it goes aside
-// as "<name>.bad" (in place of an older one) before the new file takes its name. False when it
-// could not be moved; the new file must not replace it then.
-bool KeepRefusedFile(const std::string& path) {
-    const std::string kept = path + ".bad";
-    if (!PathFileExistsA(path.c_str())) {
-        return true;  // gone since: nothing to keep
+// before anything can replace it. While it cannot, it stays refused and is not written over.
+void SetRefusedFileAside(const std::string& path, HallGlobalState& state) {
+    const KeptFile kept = KeepRefusedFile(path);
+    state.userInfoInPlace = kept.gone ? 0 : 1;
+    if (!kept.path.empty()) {
+        state.userInfoKept = kept.path;
     }
-    if (!MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        WriteLogLine(L"损坏的文件无法另存,不覆盖:%S", path.c_str());
-        return false;
-    }
-    WriteLogLine(L"损坏的文件另存为:%S", kept.c_str());
-    return true;
 }
 
 // Written beside the file, then renamed over it, so a crash leaves the old file or the new one.
@@ -162,9 +158,14 @@ HallConfigRead LoadCommConfig(const std::string& path, HallGlobalState& state) {
 
 void LoadUserInfo(const std::string& path, HallGlobalState& state) {
     state.rememberedCount = 0;
+    state.userInfoInPlace = 0;
+    state.userInfoKept.clear();
     tinyxml2::XMLDocument document;
     const XmlFileResult loaded = LoadXmlFile(path, &document);
     state.userInfoRefused = loaded == XmlFileResult::Refused;
+    if (state.userInfoRefused) {
+        SetRefusedFileAside(path, state);
+    }
     if (loaded != XmlFileResult::Loaded) {
         return;
     }
@@ -196,19 +197,26 @@ void LoadUserInfo(const std::string& path, HallGlobalState& state) {
     WriteLogLine(L"g_userInfo.strPasswordMD5======%s", state.passwordDigest.empty() ? L"(empty)" : L"(set)");
 }
 
-std::wstring UserInfoNotice(const HallGlobalState& state) {
-    return state.userInfoRefused ? L"记住的账号无法读取,请重新输入" : L"";
+std::vector<std::wstring> UserInfoNotice(const HallGlobalState& state) {
+    std::vector<std::wstring> lines;
+    if (state.userInfoRefused) {
+        lines.push_back(L"记住的账号无法读取,请重新输入");
+    }
+    if (!state.userInfoKept.empty()) {
+        lines.push_back(std::wstring(L"原文件已存入Resources/") + platform::ToWide(kKeptFolderName));
+    }
+    return lines;
 }
 
 void SaveUserInfo(const std::string& path, HallGlobalState& state) {
     if (state.loggedIn != 1) {
         return;
     }
-    if (state.userInfoRefused) {
-        if (!KeepRefusedFile(path)) {
+    if (state.userInfoInPlace) {
+        SetRefusedFileAside(path, state);
+        if (state.userInfoInPlace) {
             return;
         }
-        state.userInfoRefused = 0;
     }
     WriteLogLine(L"strPwdMd5=========");
     state.isNew = 1;

@@ -4,6 +4,7 @@
 // accounts, the last login first). Paths are narrow (UTF-8) file paths.
 
 #include <string>
+#include <vector>
 
 struct HallGlobalState;
 
@@ -24,10 +25,14 @@ HallConfigRead LoadCommConfig(const std::string& path, HallGlobalState& state);
 // The current choices and account from the first user, and up to five remembered accounts.
 void LoadUserInfo(const std::string& path, HallGlobalState& state);
 
-// What the login says while the remembered accounts are missing because "userinfo.xml" was refused
-// (it is kept aside at the next save); empty when the file was read or was not there.
-std::wstring UserInfoNotice(const HallGlobalState& state);
+// What the login says while the remembered accounts are missing because "userinfo.xml" was refused:
+// that, and where the refused file was kept when it could be set aside, as lines to show in turn;
+// none when the file was read or was not there.
+std::vector<std::wstring> UserInfoNotice(const HallGlobalState& state);
 
+// A refused file is set aside (RefusedFiles.h) as soon as it is read, or at the next save when it
+// could not be then; a file that cannot be set aside is never written over.
+//
 // Writes the current login first and up to four other remembered accounts, only after a
 // successful login. A digest is kept only for an account whose password is remembered. The file
 // is readable by the user alone and replaced in one step.

@@ -105,7 +105,9 @@ struct HallGlobalState {
     std::vector<HWND> bossKeyWindows;
     RememberedAccount remembered[kMaxRememberedAccounts];
     int32_t rememberedCount = 0;
-    int32_t userInfoRefused = 0;  // "userinfo.xml" was refused at its reading: the next save keeps it aside
+    int32_t userInfoRefused = 0;  // "userinfo.xml" was refused at its last reading
+    int32_t userInfoInPlace = 0;  // and could not be set aside: no save writes over it
+    std::string userInfoKept;     // where it was set aside; empty when it was not
     int32_t guest = 0;
 
     // Clears the login-related fields; configuration, account, digest and remembered accounts stay.

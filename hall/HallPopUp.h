@@ -10,6 +10,9 @@ void PlaceAsPopUp(HWND dialog, int width, int height);
 // The place moved (not resized) inside the work area of the monitor nearest the window `near`, so
 // that a pop-up of a window half off the screen still shows whole.
 RECT KeepInWorkArea(const RECT& place, HWND near);
+// The window moved (not resized) to the middle of its monitor's work area; one larger than the work
+// area keeps its top left corner, and so its caption, on the screen.
+void CentreOnWorkArea(HWND window);
 // The frame's close button pictures "SysBtn\close_0_*.png".
 void SetPopUpCloseButton(KQSkinDialog& frame);
 // The frame of a pop-up with a caption picture: its colour, caption height, caption picture and

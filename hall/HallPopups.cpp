@@ -10,19 +10,46 @@
 
 #include <algorithm>
 
-RECT KeepInWorkArea(const RECT& place, HWND near) {
+namespace {
+
+// The work area of the monitor nearest `near`; false when there is no monitor to ask.
+bool WorkAreaNear(HWND near, RECT* work) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!::GetMonitorInfoW(::MonitorFromWindow(near, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return false;
+    }
+    *work = monitor.rcWork;
+    return true;
+}
+
+}  // namespace
+
+RECT KeepInWorkArea(const RECT& place, HWND near) {
+    RECT work{};
+    if (!WorkAreaNear(near, &work)) {
         return place;
     }
-    const RECT& work = monitor.rcWork;
     const LONG width = place.right - place.left;
     const LONG height = place.bottom - place.top;
     // Too big for the work area, it shows its top left corner.
     const LONG left = std::max(work.left, std::min(place.left, work.right - width));
     const LONG top = std::max(work.top, std::min(place.top, work.bottom - height));
     return RECT{left, top, left + width, top + height};
+}
+
+void CentreOnWorkArea(HWND window) {
+    RECT place{};
+    RECT work{};
+    if (!::GetWindowRect(window, &place) || !WorkAreaNear(window, &work)) {
+        return;
+    }
+    const LONG width = place.right - place.left;
+    const LONG height = place.bottom - place.top;
+    const LONG left = work.left + (work.right - work.left - width) / 2;
+    const LONG top = work.top + (work.bottom - work.top - height) / 2;
+    const RECT kept = KeepInWorkArea(RECT{left, top, left + width, top + height}, window);
+    ::SetWindowPos(window, nullptr, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PlaceAsPopUp(HWND dialog, int width, int height) {

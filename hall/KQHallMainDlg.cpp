@@ -177,6 +177,8 @@ bool KQHallMainDlg::PreTranslateMessage(MSG* message) {
 LRESULT KQHallMainDlg::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_icons.Set(m_hWnd);
     SetWindowPos(nullptr, 0, 0, 1024, 738, SWP_NOMOVE | SWP_NOZORDER);
+    // Before the login, which centres itself on this window while it is still hidden.
+    CentreOnWorkArea(m_hWnd);
     m_configRead = LoadCommConfig(m_env.configPath, m_state);
     LoadUserInfo(m_env.userInfoPath, m_state);
     BuildInterface();

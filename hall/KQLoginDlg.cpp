@@ -33,6 +33,8 @@ constexpr wchar_t kPlaceholder[] = L"______";
 // Dark on the light form the status line lies on.
 constexpr COLORREF kStatusColour = 0x603437;
 constexpr int kLoginComplete = 6;
+// Each line of the notice stays three seconds (ticks of 50 ms).
+constexpr unsigned kNoticeLineTicks = 60;
 
 bool IsValidAccountText(const std::wstring& text) {
     for (const wchar_t c : text) {
@@ -332,7 +334,7 @@ void KQLoginDlg::OnTimerTick() {
         ForgetFailedAttempt();
     }
     const std::wstring status = m_main.ReadShared().status;
-    m_status.SetText(status.empty() ? m_notice.c_str() : status.c_str(), kStatusColour);
+    m_status.SetText(status.empty() ? NoticeLine() : status.c_str(), kStatusColour);
 }
 
 LRESULT KQLoginDlg::OnCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
@@ -356,6 +358,13 @@ LRESULT KQLoginDlg::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     }
     handled = FALSE;
     return 0;
+}
+
+LPCWSTR KQLoginDlg::NoticeLine() {
+    if (m_notice.empty()) {
+        return L"";
+    }
+    return m_notice[m_noticeTicks++ / kNoticeLineTicks % m_notice.size()].c_str();
 }
 
 void KQLoginDlg::ForgetFailedAttempt() {

@@ -15,6 +15,7 @@
 #include "platform/Win32AtlWindow.h"
 
 #include <string>
+#include <vector>
 
 struct HallGlobalState;
 class KQHallMainDlg;
@@ -105,6 +106,8 @@ private:
     void Close();
     bool EnsureConnection();
     void ForgetFailedAttempt();
+    // The notice's line for this tick; "" when there is none.
+    LPCWSTR NoticeLine();
     void OnLoginButton();
     void OnLoginClick();
     void OnGuestButton();
@@ -125,6 +128,8 @@ private:
     KQSkinStatic m_status;
     WindowIcons m_icons;
     int m_guestPending = 0;  // the visitor request waits for the connection, as the login does
-    // Said in the status line while nothing else is, until the user first logs in or enters as a guest.
-    std::wstring m_notice;
+    // Said in the status line while nothing else is, until the user first logs in or enters as a
+    // guest: its lines in turn, a few seconds each.
+    std::vector<std::wstring> m_notice;
+    unsigned m_noticeTicks = 0;
 };

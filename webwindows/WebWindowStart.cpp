@@ -4,7 +4,22 @@
 #include "common/Utilities.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Kernel.h"
+#include "platform/Win32Window.h"
 #include "skin/SkinManager.h"
+
+namespace {
+
+// The product's icon, embedded in both programs under this id.
+constexpr int kProgramIconId = 107;
+
+// The window's big icon. Loaded once and kept for the process's life: the window ends the process.
+void SetProgramIcon(HWND window) {
+    static const HICON icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    if (icon != nullptr) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
+}  // namespace
 
 bool TakeInstanceMutex() {
     wchar_t path[MAX_PATH] = {};
@@ -27,6 +42,7 @@ void LoadWebWindowSkin(const std::wstring& resources) {
 
 bool ShowWebWindow(KQWebBrowserDlg& dialog, DWORD style, int show) {
     if (!dialog.Create(nullptr)) return false;
+    SetProgramIcon(dialog);
     dialog.ShowWindow(show);
     if (style != 0) SetWindowLongPtrW(dialog, GWL_STYLE, static_cast<LONG_PTR>(style));
     return true;

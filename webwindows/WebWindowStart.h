@@ -16,8 +16,8 @@ std::vector<std::wstring> CommandLineTokens();
 // Makes the skin and loads its list from `resources` (a folder path ending in a separator).
 void LoadWebWindowSkin(const std::wstring& resources);
 
-// Makes the browser window and shows it; `style` (when non-zero) replaces the window's style once
-// it shows. False when the window cannot be made.
+// Makes the browser window and shows it with the program's icon; `style` (when non-zero) replaces
+// the window's style once it shows. False when the window cannot be made.
 bool ShowWebWindow(KQWebBrowserDlg& dialog, DWORD style, int show);
 
 // Starts the display, loads the skin list from the program's "Resources\" folder, shows the

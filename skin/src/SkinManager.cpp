@@ -56,7 +56,7 @@ int SkinManager::LoadSkinConfig(LPCWSTR fileName) {
     std::wstring path = m_resourcePath + (fileName ? fileName : L"");
     if (path.empty() || !FileExists(path.c_str())) return 0;
     tinyxml2::XMLDocument document;
-    const XmlFileResult loaded = LoadXmlFile(platform::ResolvePath(std::wstring_view(path)), &document);
+    const XmlFileResult loaded = LoadDeclaredXmlFile(platform::ResolvePath(std::wstring_view(path)), &document);
     if (loaded == XmlFileResult::Refused && m_skins.empty()) {
         // A damaged first list (logged by the loader) must not strip every window of its
         // pictures: the skin the product ships in stands in for it.

@@ -1,6 +1,7 @@
 // The hall's XML files: what is read, what is written, and when.
 #include "HallConfigFiles.h"
 #include "HallGlobalState.h"
+#include "RefusedFiles.h"
 
 #include "common/LogWriter.h"
 #include "common/Utilities.h"
@@ -13,10 +14,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -147,6 +151,21 @@ protected:
         Md5HexUpperNarrow(password, &digest);
         return digest;
     }
+    // The files of the "refused" folder, by name.
+    std::vector<std::string> KeptFiles() const {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(Path("refused"), error)) {
+            files.push_back(entry.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    static unsigned Mode(const std::string& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_mode & 0777u;
+    }
 };
 
 // A file larger than the bound (here one huge account name) or nested past the parser's depth is
@@ -183,37 +202,79 @@ TEST_F(UserInfoTest, AnOversizedOrDeeplyNestedFileIsRefusedWithOneLogLine) {
     unsetenv("KQ_LOG_FOLDER");
 }
 
-// A file cut short is refused, and the next login must not wipe the accounts it holds: the file
-// stays as it is until a login is saved, then goes aside as "userinfo.xml.bad" with a log line;
-// later saves leave that copy alone.
-TEST_F(UserInfoTest, ACutShortFileIsKeptAsBadWhenTheNextLoginIsSaved) {
+// A file cut short is refused, and no login may wipe the accounts it holds: at its reading it
+// goes, under a name of its own, into the "refused" folder beside it, readable by the user alone,
+// with a log line; the login says so and where. A second refused file keeps the first, and a
+// saved login then writes a new file.
+TEST_F(UserInfoTest, RefusedFilesAreEachKeptAsideAtTheirReading) {
     setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
     OpenLogFile("hall.log");
     const std::string whole =
         "<config><user id=\"BOB\" key=\"K1\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"1\" isnew=\"1\"/>"
         "<user id=\"CAROL\" key=\"K2\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"0\"/></config>";
-    const std::string cut = whole.substr(0, whole.size() - 30);
-    WriteAll(Path("userinfo.xml"), cut);
+    const std::string firstCut = whole.substr(0, whole.size() - 30);
+    const std::string secondCut = whole.substr(0, whole.size() - 10);
 
-    HallGlobalState refused = Loaded();
-    EXPECT_EQ(0, refused.rememberedCount);
-    Save(refused);  // no login: nothing is written, nothing moves
-    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml")));
-    EXPECT_FALSE(std::ifstream(Path("userinfo.xml.bad")).good());
+    WriteAll(Path("userinfo.xml"), firstCut);
+    const HallGlobalState first = Loaded();
+    EXPECT_EQ(0, first.rememberedCount);
+    EXPECT_FALSE(std::ifstream(Path("userinfo.xml")).good()) << "set aside at once";
+    const std::vector<std::wstring> notice = UserInfoNotice(first);
+    ASSERT_EQ(2u, notice.size());
+    EXPECT_EQ(L"记住的账号无法读取,请重新输入", notice[0]);
+    EXPECT_NE(std::wstring::npos, notice[1].find(L"Resources/refused")) << notice[1];
 
-    LogIn(refused, "ALICE", "alice123", 1);
-    Save(refused);
-    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml.bad")));
-    HallGlobalState again = Loaded();
+    WriteAll(Path("userinfo.xml"), secondCut);
+    HallGlobalState second = Loaded();
+    const std::vector<std::string> kept = KeptFiles();
+    ASSERT_EQ(2u, kept.size());
+    EXPECT_EQ(firstCut, ReadAll(kept[0]));
+    EXPECT_EQ(secondCut, ReadAll(kept[1]));
+    EXPECT_EQ(second.userInfoKept, kept[1]);
+    for (const std::string& file : kept) {
+        EXPECT_EQ(0u, file.rfind(Path("refused/userinfo-"), 0)) << file;
+        EXPECT_EQ(0600u, Mode(file)) << file;
+    }
+    EXPECT_EQ(0700u, Mode(Path("refused")));
+    const std::string log = kqtest::ReadLogFile(Path("hall.log"));
+    EXPECT_NE(std::string::npos, log.find(kept[1])) << log;
+
+    LogIn(second, "ALICE", "alice123", 1);
+    Save(second);
+    const HallGlobalState again = Loaded();
     ASSERT_EQ(1, again.rememberedCount);
     EXPECT_EQ("ALICE", again.account);
-    const std::string log = kqtest::ReadLogFile(Path("hall.log"));
-    EXPECT_NE(std::string::npos, log.find("userinfo.xml.bad")) << log;
-
-    LogIn(again, "ALICE", kRememberedPasswordPlaceholder, 1);
-    Save(again);
-    EXPECT_EQ(cut, ReadAll(Path("userinfo.xml.bad")));
+    EXPECT_TRUE(UserInfoNotice(again).empty());
+    EXPECT_EQ(kept, KeptFiles());
     unsetenv("KQ_LOG_FOLDER");
+}
+
+// A refused file that cannot be set aside (here a file stands where the folder would) stays as it
+// is, and no save writes over it; one too large to keep holds nothing to mend and is removed. Either
+// way the login says only that the accounts could not be read.
+TEST_F(UserInfoTest, ARefusedFileNotSetAsideIsSaidWithoutAPlace) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool stays;
+    } cases[] = {
+        {"no folder to keep it in", "<config><user id=\"BOB\" key=\"K1\"", true},
+        {"too large to keep", "<config>" + std::string(kMaxKeptBytes, ' '), false},
+    };
+    WriteAll(Path("refused"), "not a folder");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(Path("userinfo.xml"), c.text);
+        HallGlobalState state = Loaded();
+        EXPECT_EQ(std::vector<std::wstring>{L"记住的账号无法读取,请重新输入"}, UserInfoNotice(state));
+        LogIn(state, "ALICE", "alice123", 1);
+        Save(state);
+        if (c.stays) {
+            EXPECT_EQ(c.text, ReadAll(Path("userinfo.xml")));
+        } else {
+            EXPECT_EQ("ALICE", Loaded().account);
+        }
+    }
 }
 
 TEST_F(UserInfoTest, ARememberedAccountLoggedInAgainComesFirstOnce) {

@@ -97,6 +97,34 @@ TEST_F(HallMainWindowTest, AMemberLogsInWithTheWholeSequence) {
     EXPECT_TRUE(IsWindowVisible(main));
 }
 
+// The main window stands in the middle of its monitor's work area before the login opens over it,
+// so the login, which centres itself on the still hidden main window, stands there too.
+TEST_F(HallMainWindowTest, TheMainWindowAndItsLoginStandInTheMiddleOfTheWorkArea) {
+    RECT work{};
+    RECT login{};
+    RECT main{};
+    ASSERT_TRUE(m_rig.WaitUntil([&] {
+        const KQLoginDlg* dialog = g_hallMainWindow != nullptr ? g_hallMainWindow->LoginDialog() : nullptr;
+        if (dialog == nullptr || !IsWindow(dialog->m_hWnd)) {
+            return false;
+        }
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(g_hallMainWindow->m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+        work = monitor.rcWork;
+        GetWindowRect(dialog->m_hWnd, &login);
+        GetWindowRect(g_hallMainWindow->m_hWnd, &main);
+        return true;
+    }));
+    const auto centreOf = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    for (const RECT& window : {main, login}) {
+        EXPECT_NEAR(centreOf(work).x, centreOf(window).x, 1);
+        EXPECT_NEAR(centreOf(work).y, centreOf(window).y, 1);
+    }
+    EXPECT_EQ(1024, main.right - main.left);
+    EXPECT_EQ(738, main.bottom - main.top);
+}
+
 TEST_F(HallMainWindowTest, AGuestLogsInThroughVisitorFamilyRecommendedAndPreview) {
     m_rig.ClickGuest();
     ASSERT_TRUE(m_rig.WaitUntil([] { return g_hallMainWindow != nullptr && g_hallMainWindow->LoginCompleted(); }));

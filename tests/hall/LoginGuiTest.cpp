@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -335,9 +336,9 @@ TEST_F(LoginGui, TheStatusLineAndTheForgottenPasswordLinkRead) {
     hall->wait();
 }
 
-// A file of remembered accounts that is refused offers none: the status line says so while it
-// says nothing else. Once a login has set the file aside and written a new one, the next login
-// (after a switch of account) offers the account again and says nothing.
+// A file of remembered accounts that is refused offers none and is set aside at once: the status
+// line says so, and where the file went, while it says nothing else. Once a login has written a
+// new file, the next login (after a switch of account) offers the account again and says nothing.
 TEST_F(LoginGui, RefusedRememberedAccountsAreSaidOnceInTheStatusLine) {
     m_product.Write(kUserInfo, "<config>" + User("CAROL", DigestOf("carol123"), 1));  // cut short
     auto hall = StartHall();
@@ -356,7 +357,8 @@ TEST_F(LoginGui, RefusedRememberedAccountsAreSaidOnceInTheStatusLine) {
         return RightmostText(shot, kStatusLeft, kStatusTop, kStatusRight, kStatusBottom) == kStatusLeft;
     };
     EXPECT_TRUE(quiet(Shoot(kHallTitle, "login-after-set-aside", quiet))) << "the notice came again";
-    EXPECT_TRUE(fs::exists(m_product.Root() / (std::string(kUserInfo) + ".bad")));
+    const fs::path kept = (m_product.Root() / kUserInfo).parent_path() / "refused";
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(kept), fs::directory_iterator()));
     kill(hall->pid(), SIGKILL);
     hall->wait();
 }

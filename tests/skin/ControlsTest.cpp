@@ -1,4 +1,5 @@
 // Buttons, check boxes, statics, edits, links and the progress bar: each state and what it shows.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -215,6 +216,45 @@ TEST_F(ControlsTest, LinksFollowOnlyWebAddressesAndWithoutOneTellTheParent) {
     Mouse(program, WM_LBUTTONUP, 1, 1);
     EXPECT_FALSE(program.IsVisited()) << "refused as a failed open";
     EXPECT_EQ(Log().of(WM_COMMAND, m_dialog).size(), 1u);
+}
+
+// A link keeps its one colour in every state, as the programs set it; under the pointer it is drawn
+// with a line under its whole text, and without once the pointer has left.
+TEST_F(ControlsTest, AHoveredLinkIsUnderlined) {
+    constexpr COLORREF kLinkColour = RGB(0xFF, 0xFF, 0x00);
+    KQSkinHyperLink link;
+    ASSERT_TRUE(link.Create(m_dialog, 0, 108));
+    link.SetParentBackground(1, m_skin.GetMemDC());
+    for (const auto set :
+         {&KQSkinHyperLink::SetLinkColor, &KQSkinHyperLink::SetHoverColor, &KQSkinHyperLink::SetVisitedColor}) {
+        (link.*set)(kLinkColour);
+    }
+    link.SetFont(nullptr, 17);
+    link.SetText(L"忘记密码");
+    link.MoveWindow(40, 60, 60, 18);
+    RECT r;
+    link.GetClientRect(&r);
+    // Rows in which the link's colour (at least two fifths of it over the dialog's) runs along most of
+    // the link's width.
+    const auto lines = [&] {
+        int rows = 0;
+        for (int y = 0; y < r.bottom; ++y) {
+            int run = 0, longest = 0;
+            for (int x = 0; x < r.right; ++x) {
+                const uint32_t p = pixel(link, x, y);
+                const bool yellow = ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) < 0x50;
+                run = yellow ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            rows += longest * 2 > r.right;
+        }
+        return rows;
+    };
+    EXPECT_EQ(lines(), 0) << "a link at rest";
+    Mouse(link, WM_MOUSEMOVE, 5, 5);
+    EXPECT_GT(lines(), 0) << "a hovered link";
+    Mouse(link, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(lines(), 0) << "a link the pointer has left";
 }
 
 TEST_F(ControlsTest, ProgressWidthsIncludingPositionsThatHaveNoShare) {

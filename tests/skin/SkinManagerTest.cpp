@@ -1,8 +1,10 @@
 // The skin manager: the shipped skin list, shared pictures by name and by resource, a current id
-// naming no skin, malformed files, and the font face under two font configurations.
+// naming no skin, lists in other encodings, malformed files, and the font face under two font
+// configurations.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "LogFile.h"
@@ -26,6 +28,18 @@ std::wstring FaceOf(HFONT font) {
     LOGFONTW info{};
     GetObjectW(font, sizeof info, &info);
     return info.lfFaceName;
+}
+
+// UTF-16 of `text`, with the byte order's mark when asked for.
+std::string Utf16(const std::u16string& text, bool bigEndian, bool mark) {
+    std::string bytes;
+    auto put = [&](char16_t unit) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    };
+    if (mark) put(0xFEFF);
+    for (const char16_t unit : text) put(unit);
+    return bytes;
 }
 
 }  // namespace
@@ -133,6 +147,53 @@ TEST_F(Manager, SkinListsOfEveryShape) {
     EXPECT_EQ(manager().GetCurSkinID(), -2);
     EXPECT_EQ(manager().SetCurSkinID(9), 0);
     EXPECT_EQ(manager().SetCurSkinID(-2), 1);
+}
+
+// A skin list is read in the encoding its byte-order mark or its declaration names; one in an
+// encoding the system cannot convert, or not valid in it, is refused with a log line and the list
+// stays as it was.
+TEST_F(Manager, SkinListsAreReadInTheirDeclaredEncoding) {
+    setenv("KQ_LOG_FOLDER", m_folder.Narrow().c_str(), 1);
+    OpenLogFile("skin.log");
+    const std::string body = "<SkinList><Skin><SkinID>3</SkinID><SkinName>";
+    const std::string tail = "</SkinName><SkinPath>Skin0\\</SkinPath></Skin><CurSkinID>3</CurSkinID></SkinList>";
+    const std::u16string declared16 =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><SkinList><Skin><SkinName>默认皮肤</SkinName></Skin></SkinList>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        const wchar_t* name;  // null: refused
+    } cases[] = {
+        {"UTF-8 without a declaration", body + "默认皮肤" + tail, L"默认皮肤"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>" + body + "默认皮肤" + tail,
+         L"默认皮肤"},
+        {"GB2312", "<?xml version=\"1.0\" encoding=\"gb2312\"?>" + body + "\xC4\xAC\xC8\xCF\xC6\xA4\xB7\xF4" + tail,
+         L"默认皮肤"},
+        {"GB2312 as its Windows code page writes it",
+         "<?xml version='1.0' encoding='GB2312'?>" + body + "\x88\xD2" + tail, L"堃"},
+        {"UTF-16LE with its mark", Utf16(declared16, false, true), L"默认皮肤"},
+        {"UTF-16BE with its mark", Utf16(declared16, true, true), L"默认皮肤"},
+        {"UTF-16LE declared, without a mark", Utf16(declared16, false, false), L"默认皮肤"},
+        {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?>" + body + "a" + tail, nullptr},
+        {"bytes not valid in the declared encoding",
+         "<?xml version=\"1.0\" encoding=\"gb2312\"?>" + body + "\xFF\xFF" + tail, nullptr},
+    };
+    size_t refused = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfig("<SkinList><Skin><SkinName>before</SkinName></Skin></SkinList>");
+        ASSERT_EQ(manager().LoadSkinConfig(L"other.xml"), 1);
+        writeConfig(c.bytes);
+        EXPECT_EQ(manager().LoadSkinConfig(L"other.xml"), c.name ? 1 : 0);
+        ASSERT_EQ(manager().GetSkins().size(), 1u);
+        EXPECT_EQ(manager().GetSkins()[0].name, c.name ? c.name : L"before");
+        if (!c.name) ++refused;
+        const std::string log = kqtest::ReadLogFile(m_folder.Path() / "skin.log");
+        size_t lines = 0;
+        for (size_t at = log.find("other.xml"); at != std::string::npos; at = log.find("other.xml", at + 1)) ++lines;
+        EXPECT_EQ(lines, refused) << log;
+    }
+    unsetenv("KQ_LOG_FOLDER");
 }
 
 // A damaged list read first (nested past the parser's depth, or larger than the bound) is logged

@@ -12,7 +12,7 @@ namespace {
 // Written by the programs or by a platform for them: never shared with the built product.
 bool WrittenResource(const std::string& name) {
     return name.rfind("Tmp", 0) == 0 || name.rfind("tmp", 0) == 0 || name == "hallconfig.xml" ||
-           name == "maintain.xml" || name == "userinfo.xml";
+           name == "maintain.xml" || name == "userinfo.xml" || name == "refused";
 }
 
 }  // namespace

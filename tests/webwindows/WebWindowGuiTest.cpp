@@ -275,4 +275,26 @@ TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_rig.Bin()), {}), 2) << "no file written";
 }
 
+// Both windows carry the product's icon (one big picture), as the hall's windows do.
+TEST_F(WebWindowGui, BothWindowsCarryTheProductIcon) {
+    m_http.Page("/page", HttpResponse::Page(FullPage("#00ff00")));
+    const struct {
+        const char* title;
+        const wchar_t* caption;
+        std::function<pid_t(const std::string& url)> start;
+    } programs[] = {
+        {kPokerTitle, L"澜果德州扑克", [this](const std::string& url) { return StartPoker(url); }},
+        {kMarketTitle, L"澜果交易市场", [this](const std::string& url) { return StartMarket(url); }},
+    };
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.title);
+        const pid_t started = program.start(m_http.Url("/page"));
+        const std::string window = Find(program.title);
+        ASSERT_FALSE(window.empty());
+        EXPECT_EQ(kqtest::IconSizes(m_display, window), "32 x 32;");
+        SendMessageW(FindWindowW(nullptr, program.caption), WM_CLOSE, 0, 0);
+        EXPECT_EQ(m_rig.WaitExit(started), 0);
+    }
+}
+
 }  // namespace

@@ -17,3 +17,8 @@ enum class XmlFileResult { Loaded, Missing, Refused };
 // Loads `path` into `document`. A refused file (too large, not well-formed, nested too deep or
 // unreadable) is logged once with its name and why.
 XmlFileResult LoadXmlFile(const std::string& path, tinyxml2::XMLDocument* document);
+
+// As LoadXmlFile, for a file that other tools may write in another encoding: its bytes are read as
+// its byte-order mark or, without one, its declaration names them (UTF-8 when it names none). A
+// file in an encoding the system does not know, or not valid in it, is refused and logged.
+XmlFileResult LoadDeclaredXmlFile(const std::string& path, tinyxml2::XMLDocument* document);

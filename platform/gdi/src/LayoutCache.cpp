@@ -13,7 +13,7 @@ constexpr size_t kCapacity = 256;
 struct KeyHash {
     size_t operator()(const LayoutKey& k) const {
         std::hash<std::string> h;
-        size_t v = h(k.font) * 31 + h(k.text);
+        size_t v = (h(k.font) * 31 + static_cast<size_t>(k.lines)) * 31 + h(k.text);
         v = v * 31 + static_cast<size_t>(k.underline);
         v = v * 31 + k.format;
         v = v * 31 + static_cast<size_t>(k.width);

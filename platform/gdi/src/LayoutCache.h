@@ -11,8 +11,12 @@
 
 namespace platform::gdi {
 
+// The lines a font draws with its text (they are no part of its description).
+enum : int { kUnderlineLine = 1, kStrikeOutLine = 2 };
+
 struct LayoutKey {
     std::string font;  // the font description as text
+    int lines = 0;     // kUnderlineLine | kStrikeOutLine
     std::string text;  // UTF-8, mnemonics already resolved
     int underline = -1;
     unsigned format = 0;

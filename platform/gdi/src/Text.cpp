@@ -77,13 +77,24 @@ PangoLayout* newLayout(Dc* dc, const std::string& utf8) {
     return layout;
 }
 
-void underlineMnemonic(PangoLayout* layout, const std::string& utf8, int underline) {
-    if (underline < 0) return;
+// The lines LOGFONT's underline and strike-out ask for.
+int linesOf(const Font* font) {
+    return (font->log.lfUnderline ? kUnderlineLine : 0) | (font->log.lfStrikeOut ? kStrikeOutLine : 0);
+}
+
+// The font's lines under or through the whole text, and the mnemonic's underline under its one
+// character.
+void decorate(PangoLayout* layout, const std::string& utf8, int lines, int underline) {
+    if (lines == 0 && underline < 0) return;
     PangoAttrList* attributes = pango_attr_list_new();
-    PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-    a->start_index = underline;
-    a->end_index = static_cast<guint>(g_utf8_next_char(utf8.c_str() + underline) - utf8.c_str());
-    pango_attr_list_insert(attributes, a);
+    if (lines & kUnderlineLine) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (lines & kStrikeOutLine) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    if (underline >= 0 && !(lines & kUnderlineLine)) {
+        PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        a->start_index = underline;
+        a->end_index = static_cast<guint>(g_utf8_next_char(utf8.c_str() + underline) - utf8.c_str());
+        pango_attr_list_insert(attributes, a);
+    }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
 }
@@ -94,21 +105,24 @@ void shapeLayout(PangoLayout* layout, const RECT& rect, UINT format);
 // the thread's cache where the DC allows; the caller owns one reference.
 PangoLayout* makeLayout(Dc* dc, const std::string& utf8, int underline = -1, const RECT* rect = nullptr,
                         UINT format = 0) {
+    const Font* font = currentFont(dc);
+    const int lines = linesOf(font);
     auto fill = [&](PangoLayout* layout) {
-        underlineMnemonic(layout, utf8, underline);
+        decorate(layout, utf8, lines, underline);
         if (rect) shapeLayout(layout, *rect, format);
         return layout;
     };
     if (!CacheableFor(dc->cr)) return fill(newLayout(dc, utf8));
-    const PangoFontDescription* description = currentFont(dc)->description;
-    char* font = pango_font_description_to_string(description);
-    LayoutKey key{font,
+    const PangoFontDescription* description = font->description;
+    char* name = pango_font_description_to_string(description);
+    LayoutKey key{name,
+                  lines,
                   utf8,
                   underline,
                   rect ? format : ~0u,
                   rect ? int(rect->right - rect->left) : 0,
                   rect ? int(rect->bottom - rect->top) : 0};
-    g_free(font);
+    g_free(name);
     if (PangoLayout* cached = FindLayout(key)) return PANGO_LAYOUT(g_object_ref(cached));
     PangoLayout* layout = NewCachedLayout();
     pango_layout_set_font_description(layout, description);

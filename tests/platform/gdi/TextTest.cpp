@@ -1,8 +1,11 @@
-// Fonts by face and cell height, their metrics, and DrawTextW layouts per format flag.
+// Fonts by face and cell height, their metrics, DrawTextW layouts per format flag, and the lines
+// a font draws with its text.
 #include <gtest/gtest.h>
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -266,4 +269,61 @@ TEST(DrawText, RepeatedCaptionsDrawTheSameAndFollowFontAndRectangle) {
     GetTextExtentPoint32W(canvas.dc(), L"跑马灯 marquee", 12, &extent);
     EXPECT_NEAR(measured.right, extent.cx, 1);
     EXPECT_GT(extent.cx, 120) << "the 20-pixel font measured with the 12-pixel layout";
+}
+
+// A font's underline and strike-out are drawn by every text call, not only stored: a line across
+// the whole text below the baseline, one through the letters, both, or none. The same text drawn
+// again with a plain font is plain (the shaped text kept for repaints is not shared across them).
+TEST(DrawText, AFontsUnderlineAndStrikeOutAreDrawnByEveryTextCall) {
+    Canvas canvas(200, 40);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    const wchar_t text[] = L"i i i i";
+    constexpr int kLeft = 10, kTop = 5;
+    // Rows crossed by ink along most of the text's width: below the baseline or above it.
+    struct Lines {
+        bool under = false;
+        bool through = false;
+    };
+    auto linesDrawn = [&](int width, int ascent) {
+        Lines lines;
+        for (int y = 0; y < canvas.height(); ++y) {
+            int run = 0, longest = 0;
+            for (int x = 0; x < canvas.width(); ++x) {
+                run = canvas.at(x, y) == 0xFFFFFFFFu ? 0 : run + 1;
+                longest = std::max(longest, run);
+            }
+            if (longest * 5 < width * 4) continue;
+            (y >= kTop + ascent ? lines.under : lines.through) = true;
+        }
+        return lines;
+    };
+    const struct {
+        BOOL underline;
+        BOOL strikeOut;
+    } fonts[] = {{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}, {FALSE, FALSE}};
+    for (const bool drawText : {true, false}) {
+        for (const auto& f : fonts) {
+            SCOPED_TRACE(std::string(drawText ? "DrawTextW" : "TextOutW") + " underline " +
+                         std::to_string(f.underline) + " strike-out " + std::to_string(f.strikeOut));
+            HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, f.underline, f.strikeOut, GB2312_CHARSET, 0, 0, 0, 0,
+                                     L"微软雅黑");
+            HGDIOBJ previous = SelectObject(canvas.dc(), font);
+            canvas.clear();
+            if (drawText) {
+                RECT r{kLeft, kTop, canvas.width(), canvas.height()};
+                DrawTextW(canvas.dc(), text, -1, &r, DT_SINGLELINE);
+            } else {
+                TextOutW(canvas.dc(), kLeft, kTop, text, static_cast<int>(wcslen(text)));
+            }
+            SIZE extent{};
+            GetTextExtentPoint32W(canvas.dc(), text, static_cast<int>(wcslen(text)), &extent);
+            TEXTMETRICW tm{};
+            GetTextMetricsW(canvas.dc(), &tm);
+            const Lines lines = linesDrawn(extent.cx, tm.tmAscent);
+            EXPECT_EQ(lines.under, f.underline != FALSE);
+            EXPECT_EQ(lines.through, f.strikeOut != FALSE);
+            SelectObject(canvas.dc(), previous);
+            DeleteObject(font);
+        }
+    }
 }
