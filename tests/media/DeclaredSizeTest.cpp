@@ -19,9 +19,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The record for an SPS and a PPS (each without start code): version 1, profile, compatibility,
-// level, four-byte lengths, one SPS, one PPS.
-Bytes record(const Bytes& sps, const Bytes& pps, int lengthSize = 4) {
+// The record for an SPS and the units of its picture parameter set list (each without start
+// code): version 1, profile, compatibility, level, the length size, one SPS, then the list.
+Bytes record(const Bytes& sps, const std::vector<Bytes>& pictureSets, int lengthSize = 4) {
     Bytes out = {1,
                  sps[1],
                  sps[2],
@@ -31,9 +31,17 @@ Bytes record(const Bytes& sps, const Bytes& pps, int lengthSize = 4) {
                  uint8_t(sps.size() >> 8),
                  uint8_t(sps.size())};
     out.insert(out.end(), sps.begin(), sps.end());
-    out.insert(out.end(), {1, uint8_t(pps.size() >> 8), uint8_t(pps.size())});
-    out.insert(out.end(), pps.begin(), pps.end());
+    out.push_back(uint8_t(pictureSets.size()));
+    for (const Bytes& unit : pictureSets) {
+        out.insert(out.end(), {uint8_t(unit.size() >> 8), uint8_t(unit.size())});
+        out.insert(out.end(), unit.begin(), unit.end());
+    }
     return out;
+}
+
+// The record for an SPS and one PPS.
+Bytes record(const Bytes& sps, const Bytes& pps, int lengthSize = 4) {
+    return record(sps, std::vector<Bytes>{pps}, lengthSize);
 }
 
 // The record libx264 makes for pictures of that size and format, with its own further options.
@@ -161,6 +169,66 @@ TEST(AvcRecordTest, ARecordThatCannotBeReadGivesNoSize) {
         EXPECT_FALSE(VAvcRecord::pictureSize(bad.data(), bad.size(), &width, &height));
     }
     EXPECT_FALSE(VAvcRecord::pictureSize(nullptr, 0, &width, &height));
+}
+
+const Bytes kPps = {0x68, 0xCE, 0x38, 0x80};
+
+// The decoder takes a sequence parameter set from the picture parameter set list as from its own:
+// every one there is read; units of other types there are passed over, as the decoder passes them.
+// One that hides a unit behind a start code cannot be read as a whole.
+TEST(AvcRecordTest, EitherListOfTheRecordMayCarryTheParameterSet) {
+    Bytes subset8k = handMadeSps(480, 270);
+    subset8k[0] = 0x6F;  // a subset sequence parameter set begins the same way
+    Bytes hiding = kPps;
+    hiding.insert(hiding.end(), {0, 0, 1});
+    const Bytes sps8k = handMadeSps(480, 270);
+    hiding.insert(hiding.end(), sps8k.begin(), sps8k.end());
+    struct Case {
+        const char* name;
+        std::vector<Bytes> pictureSets;
+        bool read;
+        int width, height;
+    } cases[] = {
+        {"8K behind the picture parameter set", {kPps, sps8k}, true, 7680, 4320},
+        {"8K subset parameter set", {subset8k, kPps}, true, 7680, 4320},
+        {"a supplemental unit passed over", {kPps, {0x06, 0x05, 0x01, 0x00, 0x80}}, true, 640, 480},
+        {"a parameter set behind a start code inside the picture parameter set", {hiding}, false, 0, 0},
+        {"an unreadable one", {kPps, {0x67, 0x42}}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes avcc = record(handMadeSps(40, 30), c.pictureSets);
+        int width = 0, height = 0;
+        ASSERT_EQ(VAvcRecord::pictureSize(avcc.data(), avcc.size(), &width, &height), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    const Bytes cut = record(handMadeSps(40, 30), {kPps, sps8k});
+    int width = 0, height = 0;
+    EXPECT_FALSE(VAvcRecord::pictureSize(cut.data(), cut.size() - 3, &width, &height)) << "list past the end";
+}
+
+Bytes fromHex(const std::string& hex) {
+    Bytes bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// When its first reading fails a check of the decoder's own (here: more than 16 reference frames),
+// the decoder reads a parameter set again with its emulation prevention bytes (00 00 03) as data,
+// and a record's with each 00 00 0x doubled into 00 00 03 0x: the bits then say something else.
+// Both sets below read as 640 x 480 pictures; the decoder takes the first as 224 x 65872 pictures,
+// the second, in a record, as 100288 x 640 ones (its reading with the bytes as data runs out).
+// The encoder's own sets, whose escapes stand in their timing, keep their sizes (above).
+TEST(AvcRecordTest, AParameterSetIsReadAsTheDecoderMayReadItAgain) {
+    const Bytes kept = fromHex("6742c01ed00000030372cf358260280f61c001015cc4");
+    int width = 0, height = 0;
+    ASSERT_TRUE(VAvcRecord::parameterSetPictureSize(kept.data(), kept.size(), &width, &height));
+    EXPECT_EQ(width, 224);
+    EXPECT_EQ(height, 65872);
+    const Bytes doubled = fromHex("6742c01ed0000003013eb80061f0280f644c50e02f6c");
+    EXPECT_FALSE(VAvcRecord::parameterSetPictureSize(doubled.data(), doubled.size(), &width, &height));
 }
 
 // An FLV tag: type, body size, time, stream id, body, then the tag's size again.
