@@ -8,25 +8,35 @@ namespace VAvcRecord {
 
 namespace {
 
-// Reads a parameter set's bits, the emulation prevention bytes (00 00 03) left out. Reading past
-// the end or an exp-Golomb code longer than 32 bits marks it failed.
+// How the decoder may have left a parameter set's emulation prevention bytes (00 00 03): taken
+// out, as a decoder should; left in; or each 00 00 0x (x up to 3) written as 00 00 03 0x first,
+// as its retry of a record's unit does.
+enum class Escapes { Removed, Kept, Doubled };
+
+// Reads a parameter set's bits in one of those forms. Reading past the end marks it ran out; an
+// exp-Golomb code longer than 32 bits reads as -1 and marks it invalid.
 class BitReader {
 public:
-    BitReader(const uint8_t* data, size_t size) {
+    BitReader(const uint8_t* data, size_t size, Escapes escapes) {
         int zeros = 0;
         for (size_t i = 0; i < size; ++i) {
-            if (zeros >= 2 && data[i] == 3) {
-                zeros = 0;
-                continue;
+            if (zeros >= 2 && data[i] <= 3) {
+                if (escapes == Escapes::Doubled) m_bytes.push_back(3);
+                if (data[i] == 3 && escapes == Escapes::Removed) {
+                    zeros = 0;
+                    continue;
+                }
+                if (escapes == Escapes::Doubled || data[i] == 3) zeros = 0;
             }
             zeros = data[i] == 0 ? zeros + 1 : 0;
             m_bytes.push_back(data[i]);
         }
     }
-    bool failed() const { return m_failed; }
+    bool ranOut() const { return m_ranOut; }
+    bool invalid() const { return m_invalid; }
     uint32_t bit() {
         if (m_position >= m_bytes.size() * 8) {
-            m_failed = true;
+            m_ranOut = true;
             return 0;
         }
         const uint32_t value = (m_bytes[m_position / 8] >> (7 - m_position % 8)) & 1;
@@ -38,25 +48,26 @@ public:
         for (int i = 0; i < count; ++i) value = value << 1 | bit();
         return value;
     }
-    uint32_t ue() {
+    int64_t ue() {
         int leadingZeros = 0;
-        while (!m_failed && bit() == 0) {
+        while (!m_ranOut && bit() == 0) {
             if (++leadingZeros > 31) {
-                m_failed = true;
-                return 0;
+                m_invalid = true;
+                return -1;
             }
         }
-        return uint32_t((uint64_t(1) << leadingZeros) - 1 + bits(leadingZeros));
+        return int64_t((uint64_t(1) << leadingZeros) - 1 + bits(leadingZeros));
     }
     int64_t se() {
-        const uint32_t code = ue();
-        return code & 1 ? int64_t(code / 2) + 1 : -int64_t(code / 2);
+        const int64_t code = ue();
+        return code & 1 ? code / 2 + 1 : -(code / 2);
     }
 
 private:
     std::vector<uint8_t> m_bytes;
     size_t m_position = 0;
-    bool m_failed = false;
+    bool m_ranOut = false;
+    bool m_invalid = false;
 };
 
 // Profiles whose parameter sets carry the chroma format, the bit depths and the scaling lists.
@@ -67,7 +78,7 @@ bool hasChromaFormat(uint32_t profile) {
 
 void skipScalingList(BitReader& reader, int size) {
     int64_t last = 8, next = 8;
-    for (int i = 0; i < size && !reader.failed(); ++i) {
+    for (int i = 0; i < size && !reader.ranOut(); ++i) {
         if (next != 0) next = (last + reader.se() + 256) % 256;
         if (next != 0) last = next;
     }
@@ -75,16 +86,20 @@ void skipScalingList(BitReader& reader, int size) {
 
 int clampedSide(int64_t side) { return int(std::min<int64_t>(side, INT_MAX)); }
 
+// What reading a parameter set came to: a size; the end of its bytes before one (the decoder,
+// told to bear a cut-short set, may make one up from what follows); or fields no decoder takes.
+enum class Reading { Read, RanOut, Invalid };
+
 // The sequence parameter set's payload, after its NAL header byte.
-bool parameterSetSize(BitReader reader, int* width, int* height) {
+Reading parameterSetSize(BitReader reader, int* width, int* height) {
     const uint32_t profile = reader.bits(8);
     reader.bits(16);  // constraint flags, level
     reader.ue();      // parameter set id
-    uint32_t chromaFormat = 1;
+    int64_t chromaFormat = 1;
     bool separatePlanes = false;
     if (hasChromaFormat(profile)) {
         chromaFormat = reader.ue();
-        if (chromaFormat > 3) return false;
+        if (chromaFormat < 0 || chromaFormat > 3) return reader.ranOut() ? Reading::RanOut : Reading::Invalid;
         if (chromaFormat == 3) separatePlanes = reader.bit();
         reader.ue();   // luma bit depth
         reader.ue();   // chroma bit depth
@@ -96,54 +111,98 @@ bool parameterSetSize(BitReader reader, int* width, int* height) {
         }
     }
     reader.ue();  // frame number bits
-    const uint32_t orderType = reader.ue();
+    const int64_t orderType = reader.ue();
     if (orderType == 0) {
         reader.ue();
     } else if (orderType == 1) {
         reader.bit();
         reader.se();
         reader.se();
-        const uint32_t cycle = reader.ue();
-        if (cycle > 255) return false;
-        for (uint32_t i = 0; i < cycle; ++i) reader.se();
+        const int64_t cycle = reader.ue();
+        if (cycle < 0 || cycle > 255) return reader.ranOut() ? Reading::RanOut : Reading::Invalid;
+        for (int64_t i = 0; i < cycle; ++i) reader.se();
     } else if (orderType != 2) {
-        return false;
+        return reader.ranOut() ? Reading::RanOut : Reading::Invalid;
     }
     reader.ue();   // reference frames
     reader.bit();  // gaps allowed
-    const int64_t widthInMacroblocks = int64_t(reader.ue()) + 1;
-    const int64_t heightInMapUnits = int64_t(reader.ue()) + 1;
+    const int64_t widthCode = reader.ue(), heightCode = reader.ue();
     const bool framesOnly = reader.bit();
-    if (!framesOnly) reader.bit();   // adaptive frame and field
-    reader.bit();                    // direct 8x8 inference
+    if (!framesOnly) reader.bit();  // adaptive frame and field
+    reader.bit();                   // direct 8x8 inference
+    const bool invalid = reader.invalid();
     int64_t crop[4] = {0, 0, 0, 0};  // left, right, top, bottom
     if (reader.bit()) {
         for (int64_t& side : crop) side = reader.ue();
     }
-    if (reader.failed()) return false;
-    const int64_t codedWidth = widthInMacroblocks * 16;
-    const int64_t codedHeight = (framesOnly ? 1 : 2) * heightInMapUnits * 16;
+    if (reader.ranOut()) return Reading::RanOut;
+    if (invalid) return Reading::Invalid;
+    const int64_t codedWidth = (widthCode + 1) * 16;
+    const int64_t codedHeight = (framesOnly ? 1 : 2) * (heightCode + 1) * 16;
     // Cropping counts in chroma samples (and in field pairs for fields).
     const bool chroma = chromaFormat != 0 && !separatePlanes;
     const int64_t unitX = chroma && chromaFormat < 3 ? 2 : 1;
     const int64_t unitY = (framesOnly ? 1 : 2) * (chroma && chromaFormat == 1 ? 2 : 1);
     int64_t shownWidth = codedWidth - unitX * (crop[0] + crop[1]);
     int64_t shownHeight = codedHeight - unitY * (crop[2] + crop[3]);
-    // A cropping that leaves nothing is not one: the decoder then shows the coded picture.
-    if (shownWidth <= 0 || shownHeight <= 0) {
+    // A cropping that leaves nothing, or cannot be read, is not one: the decoder then shows the
+    // coded picture.
+    const bool unreadableCrop = std::find(std::begin(crop), std::end(crop), -1) != std::end(crop);
+    if (unreadableCrop || shownWidth <= 0 || shownHeight <= 0) {
         shownWidth = codedWidth;
         shownHeight = codedHeight;
     }
     *width = clampedSide(shownWidth);
     *height = clampedSide(shownHeight);
-    return true;
+    return Reading::Read;
+}
+
+bool holdsEscape(const uint8_t* data, size_t size) {
+    for (size_t i = 2; i < size; ++i) {
+        if (data[i] == 3 && data[i - 1] == 0 && data[i - 2] == 0) return true;
+    }
+    return false;
+}
+
+// Whether a unit holds a start code (00 00 01) or 00 00 02: the decoder ends the unit there and
+// reads what follows as units of their own.
+bool holdsUnitEnd(const uint8_t* data, size_t size) {
+    for (size_t i = 2; i < size; ++i) {
+        if ((data[i] == 1 || data[i] == 2) && data[i - 1] == 0 && data[i - 2] == 0) return true;
+    }
+    return false;
+}
+
+// One unit of the record's lists: behind its 16-bit length from `*at`, which moves past it.
+bool nextUnit(const uint8_t* record, size_t size, size_t* at, const uint8_t** unit, size_t* length) {
+    if (*at + 2 > size) return false;
+    *length = size_t(record[*at]) << 8 | record[*at + 1];
+    *unit = record + *at + 2;
+    *at += 2 + *length;
+    return *at <= size && !holdsUnitEnd(*unit, *length);
 }
 
 }  // namespace
 
+bool isSequenceParameterSet(uint8_t header) {
+    const uint8_t type = header & 0x1F;
+    return type == 7 || type == 15;
+}
+
 bool parameterSetPictureSize(const uint8_t* unit, size_t size, int* width, int* height) {
-    if (!unit || size < 2 || (unit[0] & 0x1F) != 7) return false;
-    return parameterSetSize(BitReader(unit + 1, size - 1), width, height);
+    if (!unit || size < 2 || !isSequenceParameterSet(unit[0])) return false;
+    if (parameterSetSize(BitReader(unit + 1, size - 1, Escapes::Removed), width, height) != Reading::Read) return false;
+    if (!holdsEscape(unit + 1, size - 1)) return true;
+    for (const Escapes escapes : {Escapes::Kept, Escapes::Doubled}) {
+        int w = 0, h = 0;
+        const Reading reading = parameterSetSize(BitReader(unit + 1, size - 1, escapes), &w, &h);
+        if (reading == Reading::RanOut) return false;
+        if (reading == Reading::Read && int64_t(w) * h > int64_t(*width) * *height) {
+            *width = w;
+            *height = h;
+        }
+    }
+    return true;
 }
 
 // Version 1; five bytes of profile, level and length size; then the count of parameter sets
@@ -153,23 +212,32 @@ int nalLengthSize(const uint8_t* record, size_t size) {
     return (record[4] & 3) + 1;
 }
 
+// Then the count of picture parameter sets (a whole byte) and each one behind its length. Units of
+// other types there are passed over by the decoder, but a sequence parameter set is taken.
 bool pictureSize(const uint8_t* record, size_t size, int* width, int* height) {
     const int count = record && size >= 6 ? record[5] & 0x1F : 0;
     if (nalLengthSize(record, size) == 0 || count == 0) return false;
     int64_t most = -1;
     size_t at = 6;
-    for (int i = 0; i < count; ++i) {
-        if (at + 2 > size) return false;
-        const size_t length = size_t(record[at]) << 8 | record[at + 1];
-        at += 2;
+    const auto take = [&](const uint8_t* unit, size_t length) {
         int w = 0, h = 0;
-        if (at + length > size || !parameterSetPictureSize(record + at, length, &w, &h)) return false;
-        at += length;
+        if (!parameterSetPictureSize(unit, length, &w, &h)) return false;
         if (int64_t(w) * h > most) {
             most = int64_t(w) * h;
             *width = w;
             *height = h;
         }
+        return true;
+    };
+    const uint8_t* unit = nullptr;
+    size_t length = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!nextUnit(record, size, &at, &unit, &length) || !take(unit, length)) return false;
+    }
+    const int pictureSets = at < size ? record[at++] : 0;
+    for (int i = 0; i < pictureSets; ++i) {
+        if (!nextUnit(record, size, &at, &unit, &length)) return false;
+        if (length > 0 && isSequenceParameterSet(unit[0]) && !take(unit, length)) return false;
     }
     return true;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "VAvcRecord.h"
-#include "VPictureBound.h"
 
 namespace {
 
@@ -11,6 +10,7 @@ constexpr size_t kFileHeaderBytes = 9;  // "FLV", version, flags, header length
 constexpr size_t kTagHeaderBytes = 11;  // type, body size, time, stream id
 constexpr size_t kTrailerBytes = 4;     // the tag's size again
 constexpr uint8_t kVideoTag = 9;
+constexpr uint8_t kCommandFrame = 5;  // a video info or command frame, which the demuxer passes over
 constexpr uint8_t kSorensonCodec = 2;
 constexpr uint8_t kScreenCodec = 3;
 constexpr uint8_t kVp6Codec = 4;
@@ -19,7 +19,7 @@ constexpr uint8_t kScreen2Codec = 6;
 constexpr uint8_t kAvcCodec = 7;
 constexpr uint8_t kSequenceHeader = 0;
 constexpr uint8_t kNalUnits = 1;
-constexpr uint8_t kParameterSetUnit = 7;
+constexpr uint8_t kEndOfSequence = 2;
 // A video body starts with the frame type and codec, the AVC packet type and a composition time.
 constexpr size_t kVideoPrefixBytes = 5;
 // What a picture's size is read from, after the frame type and codec: a Sorenson picture header
@@ -82,7 +82,7 @@ bool vp6PictureSize(const std::vector<uint8_t>& header, size_t frameStart, int* 
 }  // namespace
 
 bool VFlvSizeWatch::feed(const uint8_t* data, size_t size) {
-    while (size > 0 && !m_refused) {
+    while (size > 0 && !m_refusal) {
         switch (m_part) {
         case Part::FileHeader: collect(data, size, kFileHeaderBytes); break;
         case Part::TagHeader: collect(data, size, kTagHeaderBytes); break;
@@ -94,18 +94,18 @@ bool VFlvSizeWatch::feed(const uint8_t* data, size_t size) {
             data += taken;
             size -= taken;
             m_left -= taken;
-            if (m_left == 0 && !m_refused) partDone();
+            if (m_left == 0 && !m_refusal) partDone();
             break;
         }
         }
     }
-    return !m_refused;
+    return !m_refusal;
 }
 
 // A video body is read as it passes, keeping only what a size is read from: its first bytes, a
-// sequence header, each NAL unit's length, a parameter set, a picture header.
+// sequence header, a frame's parameter sets, a picture header.
 void VFlvSizeWatch::videoBytes(const uint8_t* data, size_t size) {
-    while (size > 0 && !m_refused) {
+    while (size > 0 && !m_refusal) {
         switch (m_video) {
         case Video::Prefix: {
             const bool avc = !m_held.empty() && (m_held[0] & 0x0F) == kAvcCodec;
@@ -113,73 +113,61 @@ void VFlvSizeWatch::videoBytes(const uint8_t* data, size_t size) {
             break;
         }
         case Video::SequenceHeader: keep(data, size, kMaxSequenceHeader); break;
+        case Video::Frame:
+            if (!m_frame.feed(data, size)) refuse(m_frame.refusal());
+            size = 0;
+            break;
         case Video::PictureHeader:
             keep(data, size, kPictureHeaderBytes);
             if (m_unit.size() < kPictureHeaderBytes) break;
             pictureHeaderDone();
             m_video = Video::Passed;
             break;
-        case Video::NalLength: {
-            const size_t taken = std::min(size, size_t(m_nalLengthSize) - m_unit.size());
-            m_unit.insert(m_unit.end(), data, data + taken);
-            data += taken;
-            size -= taken;
-            if (m_unit.size() == size_t(m_nalLengthSize)) nalLengthDone();
-            break;
-        }
-        case Video::NalHeader:
-            m_video = (data[0] & 0x1F) == kParameterSetUnit ? Video::ParameterSet : Video::NalRest;
-            break;
-        case Video::ParameterSet:
-        case Video::NalRest: {
-            const size_t taken = std::min(size, m_unitLeft);
-            if (m_video == Video::ParameterSet) {
-                const size_t room = kMaxSequenceHeader + 1 - std::min(m_unit.size(), kMaxSequenceHeader + 1);
-                m_unit.insert(m_unit.end(), data, data + std::min(taken, room));
-            }
-            data += taken;
-            size -= taken;
-            m_unitLeft -= taken;
-            if (m_unitLeft > 0) break;
-            if (m_video == Video::ParameterSet) parameterSetDone();
-            m_unit.clear();
-            m_video = Video::NalLength;
-            break;
-        }
         case Video::Passed: size = 0; break;
         }
     }
 }
 
-// The prefix is read: what follows it is read or passed by the codec and packet type.
-void VFlvSizeWatch::prefixDone() {
-    const uint8_t codec = m_held[0] & 0x0F;
-    if (codec == kSorensonCodec || codec == kScreenCodec || codec == kScreen2Codec || codec == kVp6Codec ||
-        codec == kVp6AlphaCodec) {
+// The frame type and codec: the codecs FFmpeg decodes are read, others are not let through.
+void VFlvSizeWatch::firstVideoByte() {
+    const uint8_t frameType = m_held[0] >> 4, codec = m_held[0] & 0x0F;
+    if (frameType == kCommandFrame) {
+        m_video = Video::Passed;
+    } else if (codec == kSorensonCodec || codec == kScreenCodec || codec == kScreen2Codec || codec == kVp6Codec ||
+               codec == kVp6AlphaCodec) {
         m_video = Video::PictureHeader;
     } else if (codec != kAvcCodec) {
-        m_video = Video::Passed;
-    } else if (m_held[1] == kSequenceHeader) {
-        m_video = Video::SequenceHeader;
-    } else if (m_held[1] == kNalUnits) {
-        m_unit.clear();
-        m_video = Video::NalLength;
-    } else {
-        m_video = Video::Passed;
+        refuse(VSizeRefusal::of(VSizeRefusal::Reason::VideoCodec, codec));
+    } else if (m_bodySize > 1 && m_bodySize < kVideoPrefixBytes) {
+        // The demuxer would read the packet type and time past the tag's end.
+        refuse(VSizeRefusal::of(VSizeRefusal::Reason::ShortAvcTag));
     }
 }
 
-void VFlvSizeWatch::nalLengthDone() {
-    m_unitLeft = bigEndian(m_unit.data(), m_unit.size());
-    m_unit.clear();
-    if (m_unitLeft > 0) m_video = Video::NalHeader;
-}
-
-void VFlvSizeWatch::parameterSetDone() {
-    int width = 0, height = 0;
-    const bool read = m_unit.size() < kMaxSequenceHeader &&
-                      VAvcRecord::parameterSetPictureSize(m_unit.data(), m_unit.size(), &width, &height);
-    check(read, width, height);
+// The H.264 packet type: a sequence header, a frame behind one, or an empty end of sequence.
+void VFlvSizeWatch::prefixDone() {
+    const uint8_t packetType = m_held[1];
+    const size_t dataSize = m_bodySize - kVideoPrefixBytes;
+    switch (packetType) {
+    case kSequenceHeader:
+        m_unit.clear();
+        m_video = Video::SequenceHeader;
+        break;
+    case kNalUnits:
+        if (m_nalLengthSize == 0) {
+            refuse(VSizeRefusal::of(VSizeRefusal::Reason::FrameBeforeHeader));
+            break;
+        }
+        m_frame.begin(dataSize, m_nalLengthSize);
+        m_video = Video::Frame;
+        break;
+    case kEndOfSequence:
+        // The demuxer passes over one without data; one with data goes to the decoder.
+        if (dataSize > 0) refuse(VSizeRefusal::of(VSizeRefusal::Reason::EndOfSequenceWithData));
+        m_video = Video::Passed;
+        break;
+    default: refuse(VSizeRefusal::of(VSizeRefusal::Reason::AvcPacketType, packetType));
+    }
 }
 
 // Keeps the body's bytes up to `limit` (a byte past it tells that it was longer) and passes the rest.
@@ -196,26 +184,26 @@ void VFlvSizeWatch::collect(const uint8_t*& data, size_t& size, size_t wanted) {
     data += taken;
     size -= taken;
     if (m_held.size() < wanted) return;
-    if (m_part == Part::Body) {
-        if (m_held.size() == 1 && (m_held[0] & 0x0F) == kAvcCodec) return;  // the rest of the prefix follows
-        prefixDone();
-    } else {
+    if (m_part != Part::Body)
         partDone();
-    }
+    else if (m_held.size() == 1)
+        firstVideoByte();
+    else
+        prefixDone();
 }
 
 void VFlvSizeWatch::partDone() {
     switch (m_part) {
-    case Part::FileHeader: {
-        // The header may be longer than its nine bytes; the first tag's (empty) trailer follows it.
-        const size_t length = bigEndian(&m_held[5], 4);
-        m_held.clear();
-        m_left = (length > kFileHeaderBytes ? length - kFileHeaderBytes : 0) + kTrailerBytes;
-        m_part = Part::SkippedBytes;
-        break;
-    }
-    case Part::SkippedBytes:
+    case Part::FileHeader: fileHeaderDone(); break;
     case Part::Trailer:
+        // The demuxer checks the size at a tag's end, and where it is not the tag's own, searches
+        // the bytes for tags that fit, inside this one's body, say, where the watch read none.
+        if (bigEndian(m_held.data(), kTrailerBytes) != m_bodySize + kTagHeaderBytes) {
+            refuse(VSizeRefusal::of(VSizeRefusal::Reason::TagSizeMismatch));
+            break;
+        }
+        [[fallthrough]];
+    case Part::SkippedBytes:
         m_held.clear();
         m_part = Part::TagHeader;
         break;
@@ -235,8 +223,22 @@ void VFlvSizeWatch::partDone() {
     }
 }
 
+// The header may be longer than its nine bytes, and the demuxer goes on where it says; a shorter
+// one would have the demuxer read its tags from where the watch reads none.
+void VFlvSizeWatch::fileHeaderDone() {
+    const size_t length = bigEndian(&m_held[5], 4);
+    m_held.clear();
+    if (length < kFileHeaderBytes) {
+        refuse(VSizeRefusal::of(VSizeRefusal::Reason::ShortFileHeader));
+        return;
+    }
+    // The first tag's (empty) trailer follows it.
+    m_left = length - kFileHeaderBytes + kTrailerBytes;
+    m_part = Part::SkippedBytes;
+}
+
 void VFlvSizeWatch::beginBody(size_t bodySize) {
-    m_left = bodySize;
+    m_left = m_bodySize = bodySize;
     m_part = Part::Body;
     m_video = Video::Prefix;
     m_unit.clear();
@@ -246,19 +248,29 @@ void VFlvSizeWatch::beginBody(size_t bodySize) {
 void VFlvSizeWatch::bodyDone() {
     if (!m_videoTag) return;
     switch (m_video) {
-    case Video::SequenceHeader: {
-        int width = 0, height = 0;
-        const bool read = m_unit.size() < kMaxSequenceHeader &&
-                          VAvcRecord::pictureSize(m_unit.data(), m_unit.size(), &width, &height);
-        check(read, width, height);
-        if (read && !m_refused) m_nalLengthSize = VAvcRecord::nalLengthSize(m_unit.data(), m_unit.size());
+    case Video::SequenceHeader: sequenceHeaderDone(); break;
+    case Video::Frame:
+        if (!m_frame.end()) refuse(m_frame.refusal());
         break;
-    }
-    // A parameter set cut short by the end of its tag cannot be read.
-    case Video::ParameterSet: check(false, 0, 0); break;
     case Video::PictureHeader: pictureHeaderDone(); break;
     default: break;
     }
+}
+
+// Each sequence header is read, the first for the decoder's start and each later one for the
+// decoder's change to it. Frames are read by the first one's unit lengths: a later one with other
+// lengths could leave the decoder on either.
+void VFlvSizeWatch::sequenceHeaderDone() {
+    int width = 0, height = 0;
+    const bool read =
+        m_unit.size() < kMaxSequenceHeader && VAvcRecord::pictureSize(m_unit.data(), m_unit.size(), &width, &height);
+    refuse(VSizeRefusal::forSize(read, width, height));
+    if (m_refusal) return;
+    const int lengthSize = VAvcRecord::nalLengthSize(m_unit.data(), m_unit.size());
+    if (m_nalLengthSize != 0 && lengthSize != m_nalLengthSize)
+        refuse(VSizeRefusal::of(VSizeRefusal::Reason::LengthSizeChanged));
+    else
+        m_nalLengthSize = lengthSize;
 }
 
 // A header that gives no size is refused by the decoder before it makes a picture, or keeps the
@@ -274,12 +286,9 @@ void VFlvSizeWatch::pictureHeaderDone() {
     case kVp6AlphaCodec: read = vp6PictureSize(m_unit, 4, &width, &height); break;
     default: break;
     }
-    if (read) check(true, width, height);
+    if (read) refuse(VSizeRefusal::forSize(true, width, height));
 }
 
-void VFlvSizeWatch::check(bool read, int width, int height) {
-    if (read && VPictureBound::fits(width, height)) return;
-    m_refused = true;
-    m_width = read ? width : 0;
-    m_height = read ? height : 0;
+void VFlvSizeWatch::refuse(const VSizeRefusal& refusal) {
+    if (refusal && !m_refusal) m_refusal = refusal;
 }

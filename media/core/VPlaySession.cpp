@@ -323,9 +323,14 @@ bool VPlaySession::admitted(int width, int height) {
 }
 
 bool VPlaySession::noteDeclaredRefusal() {
-    const VFlvSizeWatch& watch = m_connection.watch();
-    if (watch.refused() && !m_refused) admitted(watch.declaredWidth(), watch.declaredHeight());
-    return watch.refused();
+    const VSizeRefusal& refusal = m_connection.watch().refusal();
+    if (!refusal || m_refused) return bool(refusal);
+    if (refusal.reason == VSizeRefusal::Reason::PictureTooLarge) return !admitted(refusal.width, refusal.height);
+    m_refused = true;
+    const std::string what = refusal.text();
+    VLOG_ERROR(kFunction, "%s refused: %s", m_url.c_str(), what.c_str());
+    WriteLogLine(L"stream refused: %S %S", m_url.substr(0, m_url.find('?')).c_str(), what.c_str());
+    return true;
 }
 
 // The picture travels as decoded; the pacing thread converts it if and when it releases it.

@@ -53,8 +53,8 @@ private:
     bool hasPicture() const { return m_videoIndex >= 0; }
     // False, after a log line and with the stream refused, for a picture size that is not played.
     bool admitted(int width, int height);
-    // Whether the connection ended at a tag that declared pictures beyond the bound (logged once,
-    // with the stream refused).
+    // Whether the size watch ended the connection at a tag: one that declared pictures beyond the
+    // bound, or one it could not hold to the bound (logged once with what it was, the stream refused).
     bool noteDeclaredRefusal();
     void paceWithoutSound(int32_t pts);
 

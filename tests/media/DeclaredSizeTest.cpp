@@ -9,6 +9,7 @@
 #include "VAvcRecord.h"
 #include "VFlvSizeWatch.h"
 #include "VMediaHelpers.h"
+#include "VSizeRefusal.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -19,9 +20,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The record for an SPS and a PPS (each without start code): version 1, profile, compatibility,
-// level, four-byte lengths, one SPS, one PPS.
-Bytes record(const Bytes& sps, const Bytes& pps, int lengthSize = 4) {
+// The record for an SPS and the units of its picture parameter set list (each without start
+// code): version 1, profile, compatibility, level, the length size, one SPS, then the list.
+Bytes record(const Bytes& sps, const std::vector<Bytes>& pictureSets, int lengthSize = 4) {
     Bytes out = {1,
                  sps[1],
                  sps[2],
@@ -31,9 +32,17 @@ Bytes record(const Bytes& sps, const Bytes& pps, int lengthSize = 4) {
                  uint8_t(sps.size() >> 8),
                  uint8_t(sps.size())};
     out.insert(out.end(), sps.begin(), sps.end());
-    out.insert(out.end(), {1, uint8_t(pps.size() >> 8), uint8_t(pps.size())});
-    out.insert(out.end(), pps.begin(), pps.end());
+    out.push_back(uint8_t(pictureSets.size()));
+    for (const Bytes& unit : pictureSets) {
+        out.insert(out.end(), {uint8_t(unit.size() >> 8), uint8_t(unit.size())});
+        out.insert(out.end(), unit.begin(), unit.end());
+    }
     return out;
+}
+
+// The record for an SPS and one PPS.
+Bytes record(const Bytes& sps, const Bytes& pps, int lengthSize = 4) {
+    return record(sps, std::vector<Bytes>{pps}, lengthSize);
 }
 
 // The record libx264 makes for pictures of that size and format, with its own further options.
@@ -163,6 +172,66 @@ TEST(AvcRecordTest, ARecordThatCannotBeReadGivesNoSize) {
     EXPECT_FALSE(VAvcRecord::pictureSize(nullptr, 0, &width, &height));
 }
 
+const Bytes kPps = {0x68, 0xCE, 0x38, 0x80};
+
+// The decoder takes a sequence parameter set from the picture parameter set list as from its own:
+// every one there is read; units of other types there are passed over, as the decoder passes them.
+// One that hides a unit behind a start code cannot be read as a whole.
+TEST(AvcRecordTest, EitherListOfTheRecordMayCarryTheParameterSet) {
+    Bytes subset8k = handMadeSps(480, 270);
+    subset8k[0] = 0x6F;  // a subset sequence parameter set begins the same way
+    Bytes hiding = kPps;
+    hiding.insert(hiding.end(), {0, 0, 1});
+    const Bytes sps8k = handMadeSps(480, 270);
+    hiding.insert(hiding.end(), sps8k.begin(), sps8k.end());
+    struct Case {
+        const char* name;
+        std::vector<Bytes> pictureSets;
+        bool read;
+        int width, height;
+    } cases[] = {
+        {"8K behind the picture parameter set", {kPps, sps8k}, true, 7680, 4320},
+        {"8K subset parameter set", {subset8k, kPps}, true, 7680, 4320},
+        {"a supplemental unit passed over", {kPps, {0x06, 0x05, 0x01, 0x00, 0x80}}, true, 640, 480},
+        {"a parameter set behind a start code inside the picture parameter set", {hiding}, false, 0, 0},
+        {"an unreadable one", {kPps, {0x67, 0x42}}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes avcc = record(handMadeSps(40, 30), c.pictureSets);
+        int width = 0, height = 0;
+        ASSERT_EQ(VAvcRecord::pictureSize(avcc.data(), avcc.size(), &width, &height), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    const Bytes cut = record(handMadeSps(40, 30), {kPps, sps8k});
+    int width = 0, height = 0;
+    EXPECT_FALSE(VAvcRecord::pictureSize(cut.data(), cut.size() - 3, &width, &height)) << "list past the end";
+}
+
+Bytes fromHex(const std::string& hex) {
+    Bytes bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// When its first reading fails a check of the decoder's own (here: more than 16 reference frames),
+// the decoder reads a parameter set again with its emulation prevention bytes (00 00 03) as data,
+// and a record's with each 00 00 0x doubled into 00 00 03 0x: the bits then say something else.
+// Both sets below read as 640 x 480 pictures; the decoder takes the first as 224 x 65872 pictures,
+// the second, in a record, as 100288 x 640 ones (its reading with the bytes as data runs out).
+// The encoder's own sets, whose escapes stand in their timing, keep their sizes (above).
+TEST(AvcRecordTest, AParameterSetIsReadAsTheDecoderMayReadItAgain) {
+    const Bytes kept = fromHex("6742c01ed00000030372cf358260280f61c001015cc4");
+    int width = 0, height = 0;
+    ASSERT_TRUE(VAvcRecord::parameterSetPictureSize(kept.data(), kept.size(), &width, &height));
+    EXPECT_EQ(width, 224);
+    EXPECT_EQ(height, 65872);
+    const Bytes doubled = fromHex("6742c01ed0000003013eb80061f0280f644c50e02f6c");
+    EXPECT_FALSE(VAvcRecord::parameterSetPictureSize(doubled.data(), doubled.size(), &width, &height));
+}
+
 // An FLV tag: type, body size, time, stream id, body, then the tag's size again.
 void appendTag(Bytes& flv, uint8_t type, const Bytes& body) {
     const uint32_t size = uint32_t(body.size());
@@ -178,23 +247,28 @@ struct Stream {
     size_t frameEnd = 0;   // just past the key frame's body
 };
 
+// NAL units, each behind its length in `lengthSize` bytes.
+Bytes lengthPrefixed(const std::vector<Bytes>& units, int lengthSize = 4) {
+    Bytes out;
+    for (const Bytes& unit : units) {
+        for (int i = lengthSize - 1; i >= 0; --i) out.push_back(uint8_t(unit.size() >> (8 * i)));
+        out.insert(out.end(), unit.begin(), unit.end());
+    }
+    return out;
+}
+
 // A key frame's body: its NAL units, each behind its length in `lengthSize` bytes.
 Bytes keyFrame(const std::vector<Bytes>& units, int lengthSize = 4) {
     Bytes body = {0x17, 1, 0, 0, 0};
-    for (const Bytes& unit : units) {
-        for (int i = lengthSize - 1; i >= 0; --i) body.push_back(uint8_t(unit.size() >> (8 * i)));
-        body.insert(body.end(), unit.begin(), unit.end());
-    }
+    const Bytes data = lengthPrefixed(units, lengthSize);
+    body.insert(body.end(), data.begin(), data.end());
     return body;
 }
 
 // What an RTMP client reads: the file header, the metadata, the sound's and the pictures' sequence
-// headers, then a key frame (5,000 bytes of one slice unless given) and more sound.
+// headers, then a key frame (one slice, 5,000 bytes in all, unless given) and more sound.
 Stream flvStream(const Bytes& avcc, Bytes frame = {}) {
-    if (frame.empty()) {
-        frame = {0x17, 1, 0, 0, 0};
-        frame.resize(5000, 0x55);
-    }
+    if (frame.empty()) frame = keyFrame({Bytes(4991, 0x65)});
     Stream stream;
     stream.bytes = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
     appendTag(stream.bytes, 18, Bytes(40, 0x02));
@@ -432,6 +506,150 @@ TEST(AvcRecordTest, EveryParameterSetOfTheRecordIsRead) {
         ASSERT_TRUE(VAvcRecord::pictureSize(withSecond.data(), withSecond.size(), &width, &height));
         EXPECT_EQ(width, 7680);
         EXPECT_EQ(height, 4320);
+    }
+}
+
+// NAL units in start-code form: each behind 00 00 00 01, or 00 00 01 where `shortCodes` says.
+Bytes startCodeUnits(const std::vector<Bytes>& units, bool shortCodes = false) {
+    Bytes out;
+    for (const Bytes& unit : units) {
+        if (!shortCodes) out.push_back(0);
+        out.insert(out.end(), {0, 0, 1});
+        out.insert(out.end(), unit.begin(), unit.end());
+    }
+    return out;
+}
+
+Bytes concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// An H.264 tag's body: frame type and codec, packet type, composition time, data.
+Bytes avcBody(uint8_t packetType, const Bytes& data, uint8_t first = 0x17) {
+    return concat({first, packetType, 0, 0, 0}, data);
+}
+
+// A frame may come with its units behind start codes (some publishers send them so), which the
+// decoder takes unit by unit when the frame begins with a four-byte start code no unit length
+// could follow: whatever unit leads, filler or delimiter, with three- or four-byte codes after it,
+// the parameter sets behind them are read, and so is one behind a start code within a
+// length-prefixed unit, which the decoder too begins a unit at. An emulation prevention byte
+// (00 00 03 01) begins nothing.
+TEST(FlvSizeWatchTest, AFrameIsReadUnitByUnitHoweverItsUnitsAreMarked) {
+    const Bytes filler = {0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80};
+    const Bytes delimiter = {0x09, 0xF0}, slice(3000, 0x65), sps8k = handMadeSps(480, 270);
+    const Bytes hidingSei = concat({0x06, 0x05, 0x10, 0x11, 0x11, 0, 0, 1}, sps8k);
+    const Bytes escapedSei = concat({0x06, 0x05, 0x10, 0x11, 0x11, 0, 0, 3, 1}, sps8k);
+    struct Case {
+        const char* name;
+        Bytes frame;
+        bool refused;
+    } cases[] = {
+        {"8K behind a filler unit", startCodeUnits({filler, sps8k, kPps, slice}), true},
+        {"8K behind a bare filler byte", concat({0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}, startCodeUnits({sps8k, slice})),
+         true},
+        {"8K behind a delimiter, three-byte codes",
+         concat(startCodeUnits({delimiter}), startCodeUnits({sps8k, kPps, slice}, true)), true},
+        {"8K behind a start code in a length-prefixed unit", lengthPrefixed({hidingSei, kPps, slice}), true},
+        {"8K in a frame the decoder may take either way",
+         concat({0, 0, 0, 1, 0x06, 0, 0, 0, 3, 0x05, 0x80, 0x80}, startCodeUnits({sps8k, slice}, true)), true},
+        {"full HD behind a delimiter", startCodeUnits({delimiter, handMadeSps(120, 68, 0, 4), kPps, slice}), false},
+        {"8K behind an emulation prevention byte", lengthPrefixed({escapedSei, kPps, slice}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Stream stream = flvStream(record(handMadeSps(40, 30), kPps), avcBody(1, c.frame));
+        expectRefusalInPieces(stream.bytes, {1, 7, 4096, stream.bytes.size()}, c.refused, c.refused ? 7680 : 0,
+                              c.refused ? 4320 : 0, [&](size_t at, size_t piece) {
+                                  EXPECT_GT(at, stream.headerEnd);
+                                  EXPECT_LT(at - std::min(piece, at), stream.frameEnd);
+                              });
+    }
+}
+
+// An FLV stream built tag by tag, noting where the tag under test lies.
+struct TaggedStream {
+    Bytes bytes = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
+    size_t from = 0, to = 0;  // the tag under test, its trailing size included
+
+    TaggedStream& tag(uint8_t type, const Bytes& body) {
+        appendTag(bytes, type, body);
+        return *this;
+    }
+    TaggedStream& tested(uint8_t type, const Bytes& body) {
+        from = bytes.size();
+        appendTag(bytes, type, body);
+        to = bytes.size();
+        return *this;
+    }
+};
+
+// The watch lets through only what it reads: video of a codec whose size it does not read, H.264
+// packets of other types (the decoder decodes their data as a frame), an end of sequence that
+// carries data, frames before any sequence header or ones the decoder would take for a new record,
+// and the tags and headers whose sizes would have the demuxer read tags where the watch read none
+// are refused in the tag that holds them, each with its reason. Sound, an empty end of sequence,
+// a command frame and a tag of its first byte alone, which the demuxer passes over, pass.
+TEST(FlvSizeWatchTest, WhatTheWatchDoesNotReadIsRefusedWithItsReason) {
+    using Reason = VSizeRefusal::Reason;
+    const Bytes header = avcBody(0, record(handMadeSps(40, 30), kPps));
+    const Bytes frame8k = lengthPrefixed({handMadeSps(480, 270), kPps, Bytes(3000, 0x65)});
+    Bytes mismatched = TaggedStream().tag(9, header).tested(8, {0xAF, 1, 0x21, 0}).tag(8, {0xAF, 1, 0x21, 0}).bytes;
+    const TaggedStream mismatchedAt = TaggedStream().tag(9, header).tested(8, {0xAF, 1, 0x21, 0});
+    mismatched[mismatchedAt.to - 1] = 7;
+    Bytes shortHeader = TaggedStream().tag(9, header).bytes;
+    shortHeader[8] = 5;
+    struct Case {
+        const char* name;
+        TaggedStream stream;
+        Reason reason;
+        int detail;
+    } cases[] = {
+        {"packet type 3", TaggedStream().tag(9, header).tested(9, avcBody(3, frame8k)), Reason::AvcPacketType, 3},
+        {"packet type 255", TaggedStream().tag(9, header).tested(9, avcBody(255, frame8k)), Reason::AvcPacketType, 255},
+        {"end of sequence with data", TaggedStream().tag(9, header).tested(9, avcBody(2, frame8k)),
+         Reason::EndOfSequenceWithData, 0},
+        {"frame before the sequence header", TaggedStream().tested(9, avcBody(1, frame8k)).tag(9, header),
+         Reason::FrameBeforeHeader, 0},
+        {"MPEG-4 video", TaggedStream().tested(9, {0x19, 0, 0, 0, 0, 0, 0, 1, 0xB0}), Reason::VideoCodec, 9},
+        {"H.263 video", TaggedStream().tested(9, {0x18, 0, 0, 0x81, 0x02}), Reason::VideoCodec, 8},
+        {"an H.264 tag of three bytes", TaggedStream().tag(9, header).tested(9, {0x17, 1, 0}), Reason::ShortAvcTag, 0},
+        {"a frame that is a record",
+         TaggedStream().tag(9, header).tested(9, avcBody(1, record(handMadeSps(480, 270), kPps))),
+         Reason::RecordInFrame, 0},
+        {"unit lengths past the frame",
+         TaggedStream().tag(9, header).tested(9, avcBody(1, {0, 0, 0, 2, 0x65, 0x88, 0, 0, 0x10, 0, 0x65})),
+         Reason::UnitLengthsBeyondFrame, 0},
+        {"two-byte lengths after four-byte ones",
+         TaggedStream().tag(9, header).tested(9, avcBody(0, record(handMadeSps(40, 30), kPps, 2))),
+         Reason::LengthSizeChanged, 0},
+        {"sound alone", TaggedStream().tag(8, {0xAF, 0, 0x12, 0x10}).tag(8, {0xAF, 1, 0x21, 0}), Reason::None, 0},
+        {"an empty end of sequence", TaggedStream().tag(9, header).tag(9, avcBody(2, {})), Reason::None, 0},
+        {"a command frame of another codec", TaggedStream().tag(9, {0x59, 0, 1, 2}), Reason::None, 0},
+        {"an H.264 tag of its first byte", TaggedStream().tag(9, header).tag(9, {0x17}), Reason::None, 0},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    TaggedStream mismatch = mismatchedAt;
+    mismatch.bytes = mismatched;
+    all.push_back({"a tag whose size at its end is not its own", mismatch, Reason::TagSizeMismatch, 0});
+    TaggedStream shortened;
+    shortened.bytes = shortHeader;
+    shortened.to = 13;
+    all.push_back({"a file header of five bytes", shortened, Reason::ShortFileHeader, 0});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        for (const size_t piece : {size_t(1), size_t(7), c.stream.bytes.size()}) {
+            SCOPED_TRACE("pieces of " + std::to_string(piece));
+            VFlvSizeWatch watch;
+            const size_t at = refusedAt(watch, c.stream.bytes, piece);
+            EXPECT_EQ(watch.refusal().reason, c.reason);
+            EXPECT_EQ(watch.refusal().detail, c.detail);
+            if (c.reason == Reason::None) continue;
+            EXPECT_GT(at, c.stream.from);
+            EXPECT_LT(at - std::min(piece, at), c.stream.to);
+            EXPECT_FALSE(watch.refusal().text().empty());
+        }
     }
 }
 

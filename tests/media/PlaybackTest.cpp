@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "MediaRig.h"
+#include "TagPublisher.h"
 #include "TempFolder.h"
 #include "Vidlink.h"
 
@@ -203,6 +204,16 @@ long statusKiB(const std::string& field) {
     return -1;
 }
 
+// Whether the peak is what the player held at once. The address sanitizer keeps freed blocks aside
+// for a while instead of reusing them, and the thread sanitizer's shadow of what was touched is
+// resident too, so under either the peak adds up much more: the refusals are checked there, their
+// memory is not.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeakGrowthIsWhatIsHeld = false;
+#else
+constexpr bool kPeakGrowthIsWhatIsHeld = true;
+#endif
+
 // The peak of this process's resident memory starts again from what it holds now.
 bool resetPeakMemory() {
     std::ofstream clear("/proc/self/clear_refs");
@@ -227,7 +238,9 @@ TEST_F(PlaybackTest, AnOversizedStreamIsRefusedAtItsDeclaredSizeAndReported) {
     ASSERT_TRUE(m_client.waitForReport(1, kHugeStreamPatience));
     const long growth = statusKiB("VmHWM") - before;
     std::cout << "peak memory growth while refusing an 8K stream: " << growth << " KiB\n";
-    EXPECT_LT(growth, kMostGrowthKiB);
+    if (kPeakGrowthIsWhatIsHeld) {
+        EXPECT_LT(growth, kMostGrowthKiB);
+    }
     const auto report = m_client.reports().front();
     EXPECT_EQ(report.width, 0);
     EXPECT_EQ(report.height, 0);
@@ -302,28 +315,103 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-// A stream that lies about its size: its sequence header declares 160 x 120 pictures, but each of
-// its key frames (ten a second) carries parameter sets of its own, of 7680 x 4320, and a picture
-// of that size.
-bool makeLyingStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+// What the hand-made streams below are made of: the sequence header tag of a 160 x 120 stream,
+// and the NAL units of one 7680 x 4320 picture (parameter sets, supplemental information, slice).
+struct Ingredients {
+    std::string smallHeader;
+    std::vector<std::string> largeUnits;
+
+    std::string largeUnitsOfType(uint8_t type, bool wanted) const {
+        std::string out;
+        for (const std::string& unit : largeUnits) {
+            if (((uint8_t(unit[0]) & 0x1F) == type) == wanted) out += unit;
+        }
+        return out;
+    }
+};
+
+bool makeIngredients(const std::filesystem::path& dir, Ingredients* made) {
     const std::string small = (dir / "small.flv").string(), large = (dir / "large.h264").string();
     const std::vector<std::string> x264 = {"-frames:v", "1",        "-c:v",    "libx264", "-preset",
                                            "ultrafast", "-pix_fmt", "yuv420p", "-y"};
     if (runToEnd(grey("160x120", "25") + x264 + std::vector<std::string>{"-f", "flv", small}, dir / "small.out") != 0 ||
         runToEnd(grey("7680x4320", "1") + x264 + std::vector<std::string>{"-f", "h264", large}, dir / "large.out") != 0)
         return false;
-    std::vector<FlvTag> tags;
     for (const FlvTag& tag : flvTags(readFile(small))) {
-        if (tag.type == 9 && tag.body.size() > 5 && tag.body[1] == 0) tags.push_back({9, 0, tag.body});
+        if (tag.type == 9 && tag.body.size() > 5 && tag.body[1] == 0) made->smallHeader = tag.body;
     }
-    std::string keyFrame("\x17\x01\x00\x00\x00", 5);
-    for (const std::string& unit : annexBUnits(readFile(large))) {
-        for (int i = 3; i >= 0; --i) keyFrame.push_back(char(unit.size() >> (8 * i)));
-        keyFrame += unit;
-    }
-    if (tags.size() != 1 || keyFrame.size() < 1000) return false;
+    made->largeUnits = annexBUnits(readFile(large));
+    return !made->smallHeader.empty() && made->largeUnits.size() >= 3;
+}
+
+std::string bigEndian(size_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(char(value >> (8 * i)));
+    return out;
+}
+
+// Units behind four-byte lengths, as FLV frames carry them, or behind four-byte start codes.
+std::string lengthPrefixed(const std::vector<std::string>& units) {
+    std::string out;
+    for (const std::string& unit : units) out += bigEndian(unit.size(), 4) + unit;
+    return out;
+}
+
+std::string startCoded(const std::vector<std::string>& units) {
+    std::string out;
+    for (const std::string& unit : units) out += std::string("\0\0\0\1", 4) + unit;
+    return out;
+}
+
+// A stream of a sequence header and ten key frames a second, each an AVC packet of that type.
+bool writeAvcStream(const std::filesystem::path& file, const std::string& header, uint8_t packetType,
+                    const std::string& frameData) {
+    std::vector<FlvTag> tags = {{9, 0, header}};
+    const std::string keyFrame = std::string("\x17", 1) + char(packetType) + std::string(3, '\0') + frameData;
     for (uint32_t time = 0; time < 1000; time += 100) tags.push_back({9, time, keyFrame});
     return writeFlv(file, tags);
+}
+
+// A stream that lies about its size: its sequence header declares 160 x 120 pictures, but each of
+// its key frames (ten a second) carries parameter sets of its own, of 7680 x 4320, and a picture
+// of that size.
+bool makeLyingStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    Ingredients made;
+    return makeIngredients(dir, &made) && writeAvcStream(file, made.smallHeader, 1, lengthPrefixed(made.largeUnits));
+}
+
+// The same with the large parameter set where the decoder also takes one: in the picture parameter
+// set list of the sequence header, behind the small one of its own list. The frames carry slices.
+bool makePictureSetListStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    Ingredients made;
+    if (!makeIngredients(dir, &made)) return false;
+    const std::string record = made.smallHeader.substr(5);
+    const size_t smallSpsEnd = 8 + (size_t(uint8_t(record[6])) << 8 | uint8_t(record[7]));
+    const std::string largeSps = made.largeUnitsOfType(7, true), largePps = made.largeUnitsOfType(8, true);
+    const std::string header = made.smallHeader.substr(0, 5) + record.substr(0, smallSpsEnd) + char(2) +
+                               bigEndian(largeSps.size(), 2) + largeSps + bigEndian(largePps.size(), 2) + largePps;
+    std::vector<std::string> frame;
+    for (const std::string& unit : made.largeUnits) {
+        const uint8_t type = uint8_t(unit[0]) & 0x1F;
+        if (type != 7 && type != 8) frame.push_back(unit);
+    }
+    return writeAvcStream(file, header, 1, lengthPrefixed(frame));
+}
+
+// The lying stream's frames as AVC packets of type 3, which no specification defines and FFmpeg
+// decodes as frames all the same.
+bool makePacketType3Stream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    Ingredients made;
+    return makeIngredients(dir, &made) && writeAvcStream(file, made.smallHeader, 3, lengthPrefixed(made.largeUnits));
+}
+
+// The lying stream's frames with their units behind start codes, led by filler bytes: FFmpeg takes
+// such a frame unit by unit behind its start codes.
+bool makeFillerLedStream(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    Ingredients made;
+    const std::string filler = std::string("\0\0\0\1", 4) + std::string(8, '\xFF');
+    return makeIngredients(dir, &made) &&
+           writeAvcStream(file, made.smallHeader, 1, filler + startCoded(made.largeUnits));
 }
 
 // Sorenson H.263 pictures of 7680 x 4320, one a second; each says its size in its own header.
@@ -336,24 +424,40 @@ bool makeSorensonStream(const std::filesystem::path& file, const std::filesystem
 // Streams that declare small pictures, or none, and carry huge ones are refused in the tag that
 // carries one, before any decoder (the look at the streams before playing included) has it: the
 // player's memory grows by a few MB over several attempts, where each attempt made 8K pictures
-// (some 145 MB for the lying stream, 45 MB for Sorenson's). Each attempt is reported and logged.
+// (some 145 MB for the lying stream, 45 MB for Sorenson's, as much for the parameter set in the
+// picture parameter set list, the frames of packet type 3 and the frames in start-code form led
+// by filler). Each attempt is reported and logged with what was refused. The hand-made H.264
+// streams go to the server as they were made; the ffmpeg command would remux them.
 TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
     constexpr long kMostGrowthKiB = 24 * 1024;
     constexpr size_t kAttempts = 3;
     struct Case {
         const char* stream;
         bool (*make)(const std::filesystem::path&, const std::filesystem::path&);
-    } cases[] = {{"lying", makeLyingStream}, {"sorenson", makeSorensonStream}};
+        bool asMade;
+        const char* refusal;  // what the log says after the address
+    } cases[] = {
+        {"lying", makeLyingStream, false, "pictures of 7680x4320"},
+        {"sorenson", makeSorensonStream, false, "pictures of 7680x4320"},
+        {"pps-list", makePictureSetListStream, true, "pictures of 7680x4320"},
+        {"packet-type-3", makePacketType3Stream, true, "an H.264 packet of type 3"},
+        {"filler-led", makeFillerLedStream, true, "pictures of 7680x4320"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stream);
         TempFolder dir;
         const std::filesystem::path file = dir.Path() / "stream.flv";
         ASSERT_TRUE(c.make(file, dir.Path()));
-        Publisher publisher;
-        publisher.setPrepared(file);
-        publisher.setLooped(true);
         const std::string url = m_rtmp.url(c.stream);
-        ASSERT_TRUE(publisher.start(url, 0, 0, 0, false));
+        Publisher publisher;
+        TagPublisher tagPublisher;
+        if (c.asMade) {
+            ASSERT_TRUE(tagPublisher.start(url, file));
+        } else {
+            publisher.setPrepared(file);
+            publisher.setLooped(true);
+            ASSERT_TRUE(publisher.start(url, 0, 0, 0, false));
+        }
         RecordingClient client;
         ASSERT_TRUE(resetPeakMemory());
         const long before = statusKiB("VmRSS");
@@ -364,11 +468,13 @@ TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
         }
         const long peak = statusKiB("VmHWM") - before;
         std::cout << c.stream << ": peak memory growth over " << kAttempts << " refusals: " << peak << " KiB\n";
-        EXPECT_LT(peak, kMostGrowthKiB);
+        if (kPeakGrowthIsWhatIsHeld) {
+            EXPECT_LT(peak, kMostGrowthKiB);
+        }
         for (const auto& report : client.reports()) EXPECT_EQ(report.status, VIDLINK_STREAM_REFUSED);
         EXPECT_TRUE(client.frames().empty());
         const std::string log = readLogAscii("Vidlink.log");
-        EXPECT_NE(log.find("stream refused: " + url + " pictures of 7680x4320"), std::string::npos) << log;
+        EXPECT_NE(log.find("stream refused: " + url + " " + c.refusal), std::string::npos) << log;
     }
 }
 
