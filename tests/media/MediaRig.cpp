@@ -369,7 +369,7 @@ std::vector<int16_t> MonitorRecorder::record(int ms) {
     return samples;
 }
 
-std::string probeStream(const std::string& url, const std::filesystem::path& dir) {
+std::string probeStream(const std::string& url, const std::filesystem::path& dir, bool withAudio) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path out = dir / "probe.out";
         std::filesystem::remove(out);
@@ -379,7 +379,7 @@ std::string probeStream(const std::string& url, const std::filesystem::path& dir
                             out);
         std::string text = readFile(out);
         if (code == 0 && text.find("codec_type=video") != std::string::npos &&
-            text.find("codec_type=audio") != std::string::npos)
+            (!withAudio || text.find("codec_type=audio") != std::string::npos))
             return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }

@@ -178,8 +178,9 @@ private:
 };
 
 // What ffprobe says of the stream's streams once it is there, or empty: nginx refuses a reader
-// until the publisher's connection is up, so refusals are tried again for a while.
-std::string probeStream(const std::string& url, const std::filesystem::path& dir);
+// until the publisher's connection is up, so refusals are tried again for a while. A stream
+// published without sound is there once its video is.
+std::string probeStream(const std::string& url, const std::filesystem::path& dir, bool withAudio = true);
 // Adds a null sink like the default one under another name, for a second player to be heard apart.
 bool addNullSink(const std::string& name);
 // Suspends or resumes the sound server's null sink: a suspended sink takes no more sound.

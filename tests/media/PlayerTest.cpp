@@ -115,6 +115,9 @@ TEST_F(PlayerTest, AStreamWithoutSoundPlaysItsPicturesInOneAttempt) {
     ASSERT_TRUE(rtmp.start());
     Publisher videoOnly;
     ASSERT_TRUE(videoOnly.start(rtmp.url("silent"), 160, 120, 30, false));
+    // On a busy machine the publisher may not be live yet: an early open would fail, not the play.
+    TempFolder dir;
+    ASSERT_FALSE(probeStream(rtmp.url("silent"), dir.Path(), false).empty());
     m_player.setUrl(rtmp.url("silent").c_str());
     ASSERT_TRUE(m_player.start());
     ASSERT_TRUE(waitFor([this] { return m_frames >= 100; }));  // four seconds of the stream
