@@ -61,8 +61,9 @@ int VideoLiveStartDlg::OnCreate() {
     for (int i = 0; i < 4; ++i) m_frameRate[i] = ChoiceButton(c, this, kFrameNames[i]);
     m_quality[1]->SetEnable(0);
     m_frameRate[0]->SetEnable(0);
-    // A panel of the video's, not a dialog over the room, but with the keys of one.
-    SetDialogKeys({m_start}, {});
+    // A panel of the video's, not a dialog: it shows by itself while the room loads, so it takes
+    // no keys. Enter and Escape stay with whatever the user was typing in, and only a click on
+    // its start button starts the live.
     return 1;
 }
 
