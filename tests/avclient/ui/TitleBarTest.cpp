@@ -4,7 +4,9 @@
 #include "ScreenQuery.h"
 #include "chat/PanelChatMsg.h"
 #include "ui/LeaveClientDetention.h"
+#include "ui/VideoLiveStartDlg.h"
 
+#include "core/worker/PanelCommands.h"
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
@@ -220,6 +222,32 @@ TEST(DamagedPacks, TheChatNamesTheDamagedPackFromTheStart) {
             rig.root->AddChatWelcome("1");
         }
     }
+}
+
+// With the button pictures lost, the live-start panel's start button and device arrows are drawn
+// plainly with words and still work: the anchor can choose a camera and start the live.
+TEST(DamagedPacks, TheLiveStartPanelKeepsItsButtons) {
+    TempFolder packs;
+    PacksWithOneClaiming(packs, "Btn.pk");
+    RoomUiRig rig(true, packs.Narrow());
+    for (int i : {0, 1}) rig.root->AddCamera(i, L"cam" + std::to_wstring(i));
+    rig.root->ShowRoom(1, 0, 0, 0);
+    rig.root->ShowLiveStartDlg(1);
+    VideoLiveStartDlg& panel = *screen::Find<VideoLiveStartDlg>(*rig.root);
+    ASSERT_TRUE(panel.IsVisible());
+    Kite2DWindows* next = screen::WithText(panel, L">");
+    ASSERT_NE(nullptr, next);
+    screen::Click(*next);
+    EXPECT_NE(nullptr, screen::WithText(panel, L"2: cam1"));
+    Kite2DWindows* start = screen::WithText(panel, L"开始直播");
+    ASSERT_NE(nullptr, start);
+    ASSERT_TRUE(start->IsVisible());
+    rig.commands.Clear();
+    screen::Click(*start);
+    std::vector<uint32_t> posted;
+    for (const auto& [code, body] : rig.commands.Posted()) posted.push_back(code);
+    EXPECT_EQ(std::vector<uint32_t>{PanelCommand::LiveStart}, posted);
+    EXPECT_FALSE(panel.IsShowWindow());
 }
 
 }  // namespace
