@@ -38,8 +38,11 @@ std::wstring LineText(const std::string& payload) {
 }  // namespace
 
 // A line the service did not take is gone: its writer reads that in the chat, with the line, and may
-// send it again. It is not sent again unasked, as the service may have taken it after all.
-void RoomChat::ReportUnsent(const std::string& payload) { m_c.panel.AddChatNotice(L"消息未发出:" + LineText(payload)); }
+// send it again. It is not sent again unasked, as the service may have taken it after all. The
+// notice stays through the chat's clear as the room comes back.
+void RoomChat::ReportUnsent(const std::string& payload) {
+    m_c.panel.AddChatKeptNotice(L"消息未发出:" + LineText(payload));
+}
 
 void RoomChat::TellUnsent(const std::string& payload) {
     if (!m_c.StopsGuest()) {

@@ -198,7 +198,7 @@ protected:
     }
 
     size_t Told(const std::string& text) const {
-        const std::vector<std::string> notices = m_rig.panel.ArgsOf("AddChatNotice");
+        const std::vector<std::string> notices = m_rig.panel.ArgsOf("AddChatKeptNotice");
         return std::count(notices.begin(), notices.end(), "消息未发出:" + text);
     }
 
@@ -262,7 +262,7 @@ TEST_P(ChatDeliveryTest, EachLineEndsShownOrToldOnce) {
 
     switch (c.back) {
     case Back::WhenTheLineArrives: break;
-    case Back::WhenTheLineIsTold: ASSERT_TRUE(m_rig.panel.WaitFor("AddChatNotice", 1, kLong)); break;
+    case Back::WhenTheLineIsTold: ASSERT_TRUE(m_rig.panel.WaitFor("AddChatKeptNotice", 1, kLong)); break;
     case Back::AfterAFailedReEntry: ASSERT_TRUE(m_rig.panel.WaitForCall("ShowNetConnectRetry", "2", kLong)); break;
     case Back::AfterTheNotice: ASSERT_TRUE(m_rig.panel.WaitFor("ShowNetDisconnect", 1, kLong)); break;
     }

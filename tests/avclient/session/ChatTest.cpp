@@ -165,8 +165,8 @@ TEST(ChatUnsentTest, ALineTheServiceRefusesOrNeverAnswersIsToldUnsentWithItsText
         face->set_content("FaceSmall\\3.png");
         rig.queue.PostCommand(c.isPrivate ? PanelCommand::PrivateChat : PanelCommand::PublicChat,
                               line.SerializeAsString());
-        ASSERT_TRUE(rig.panel.WaitFor("AddChatNotice"));
-        EXPECT_EQ((std::vector<std::string>{"消息未发出:你好[表情]"}), rig.panel.ArgsOf("AddChatNotice"));
+        ASSERT_TRUE(rig.panel.WaitFor("AddChatKeptNotice"));
+        EXPECT_EQ((std::vector<std::string>{"消息未发出:你好[表情]"}), rig.panel.ArgsOf("AddChatKeptNotice"));
         EXPECT_EQ(0u, rig.panel.CountOf("SetChatLimit"));
         size_t sent = 0;
         for (const uint32_t received : ReceivedIds(peer)) sent += received == c.request ? 1 : 0;
