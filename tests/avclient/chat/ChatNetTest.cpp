@@ -444,8 +444,9 @@ protected:
 TEST_F(UnsentChatNet, ALineLostWithTheConnectionIsToldAfterTheWelcome) {
     m_client->PostCommand(PanelCommand::PublicChat, ChatLine(m_room.account, "", Utf8(L"你好")));
     ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomPubChatReq));
+    // The service had the line and goes before it answers: the line may yet show in the room.
     m_peer.WaitForConnection(0)->Close();
-    EXPECT_EQ((std::vector<std::wstring>{kWelcome, L"消息未发出:你好"}), RowsOnceBack());
+    EXPECT_EQ((std::vector<std::wstring>{kWelcome, L"消息可能未发出:你好"}), RowsOnceBack());
 }
 
 TEST_F(UnsentChatNet, ALineHeldUntilTheDisconnectedShadeIsToldAfterTheWelcome) {
