@@ -265,9 +265,12 @@ int ChatMsgBanned::OnCreate() {
 
 void ChatMsgBanned::FitHeight() { SetHeight(m_body.GetHeightLimitWidth(GetWindowRect().Width() - 20) + 20); }
 
+// The text is kept whatever the row's width: a row added to a list not laid out yet (the chat
+// panel tells damaged packs as it is made) has none, and fits its height once it has one.
 void ChatMsgBanned::SetText(const std::wstring& text) {
-    if (IsNull() || GetWindowRect().Width() <= 20) return;
+    if (IsNull()) return;
     m_body.SetText(text.c_str());
+    if (GetWindowRect().Width() <= 20) return;
     FitHeight();
     RefreshParentList(this);
 }

@@ -295,11 +295,13 @@ void PanelChatMsg::AddNotice(Fill&& fill) {
     ++m_publicUnread;
 }
 
-void PanelChatMsg::Refuse(Kite2DListBox& list, const std::wstring& text) {
-    if (ChatMsgBanned* row = Append<ChatMsgBanned>(list)) {
+ChatMsgBanned* PanelChatMsg::Refuse(Kite2DListBox& list, const std::wstring& text) {
+    ChatMsgBanned* row = Append<ChatMsgBanned>(list);
+    if (row) {
         list.Refresh();
         row->SetText(text);
     }
+    return row;
 }
 
 void PanelChatMsg::ResetWithWelcome(const std::string& table) {
@@ -307,6 +309,7 @@ void PanelChatMsg::ResetWithWelcome(const std::string& table) {
     m_privateList.DelItemAll();
     if (ChatMsgWelcome* row = Append<ChatMsgWelcome>(m_publicList)) row->SetTable(table);
     ReportDamagedPacks();
+    for (const KeptTip& tip : m_keptTips) ShowKeptTip(tip.key, tip.text);
     m_publicList.Refresh();
     m_privateList.Refresh();
     m_publicList.SetAutoScroll(1);
@@ -316,6 +319,30 @@ void PanelChatMsg::ResetWithWelcome(const std::string& table) {
 void PanelChatMsg::AddTipMsg(const std::wstring& text) {
     Refuse(m_publicList, text);
     ++m_publicUnread;
+}
+
+// A line the connection lost is told as the connection goes, and the room's welcome clears the
+// chat moments later as the room comes back, or told under the disconnected shade: the tip
+// comes back after each clear until it has stood in view long enough to be read.
+void PanelChatMsg::AddKeptTip(const std::wstring& text) {
+    m_keptTips.push_back({"kept-tip-" + std::to_string(++m_keptTipsMade), text});
+    ShowKeptTip(m_keptTips.back().key, text);
+}
+
+void PanelChatMsg::ShowKeptTip(const std::string& key, const std::wstring& text) {
+    if (ChatMsgBanned* row = Refuse(m_publicList, text)) row->SetFindKey(key);
+    ++m_publicUnread;
+}
+
+// A tip is in view while its row shows inside the public list on a room that shows; a hidden
+// chat (the disconnected shade, a room not entered yet) or a scrolled list does not count.
+void PanelChatMsg::CountKeptTipsSeen() {
+    const Kite2DRect& view = m_publicList.GetWindowRect();
+    for (KeptTip& tip : m_keptTips) {
+        Kite2DListBoxItem* row = m_publicList.Find(tip.key);
+        if (row && row->IsVisible() && !row->GetWindowRect().Intersect(view).IsEmpty()) ++tip.ticksSeen;
+    }
+    std::erase_if(m_keptTips, [](const KeptTip& tip) { return tip.ticksSeen >= kKeptTipSeenTicks; });
 }
 
 void PanelChatMsg::AddPublicMsg(const std::string& from, const std::wstring& fromNickname, int64_t time,
@@ -548,6 +575,7 @@ void PanelChatMsg::ShowUnread(Kite2DStatic& label, int count) {
 
 int PanelChatMsg::OnTimer(unsigned int id) {
     Kite2DDialog::OnTimer(id);
+    if (id == kKeptTipTimer && !IsNull()) CountKeptTipsSeen();
     if (id != kUnreadTimer || IsNull()) return 1;
     if (!g_RoomState.inRoom) {
         for (Kite2DWindows* w :

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class PanelHost;
 class PopDialog_FlyScreen;
@@ -30,6 +31,10 @@ class PanelChatMsg : public Kite2DDialog {
 public:
     static constexpr int kRowLimit = 4000;
     static constexpr int kUnreadTimer = 50;
+    // A kept tip goes with the next clear once it has been in view at this many ticks of the
+    // one-second timer.
+    static constexpr int kKeptTipTimer = 1000;
+    static constexpr int kKeptTipSeenTicks = 3;
 
     explicit PanelChatMsg(PanelHost& host);
     ~PanelChatMsg() override;
@@ -54,6 +59,8 @@ public:
     void SetChatBanSeconds(int seconds);
     void ResetWithWelcome(const std::string& table);
     void AddTipMsg(const std::wstring& text);
+    // A tip that comes back after each clear of the lists until the user has had it in view.
+    void AddKeptTip(const std::wstring& text);
     void AddPublicMsg(const std::string& from, const std::wstring& fromNickname, int64_t time,
                       const std::string& content);
     void AddPrivateMsg(const std::string& from, const std::wstring& fromNickname, const std::string& to,
@@ -94,7 +101,9 @@ private:
     Row* Append(Kite2DListBox& list);
     template <class Row, class Fill>
     void AddNotice(Fill&& fill);
-    void Refuse(Kite2DListBox& list, const std::wstring& text);
+    ChatMsgBanned* Refuse(Kite2DListBox& list, const std::wstring& text);
+    void ShowKeptTip(const std::string& key, const std::wstring& text);
+    void CountKeptTipsSeen();
     void ReportDamagedPacks();
     bool RefuseWhileWaiting(Kite2DListBox& list);
     bool ChooseReceiver();
@@ -133,6 +142,14 @@ private:
     std::unique_ptr<PopDialog_Servant> m_followerSender;
     int m_publicUnread = 0;
     int m_privateUnread = 0;
+    // The tips kept through clears, each found in the public list by its row's key.
+    struct KeptTip {
+        std::string key;
+        std::wstring text;
+        int ticksSeen = 0;
+    };
+    std::vector<KeptTip> m_keptTips;
+    uint64_t m_keptTipsMade = 0;
     // The table and role the controls were last reset for.
     std::string m_controlsTable;
     int m_controlsForAnchor = -1;

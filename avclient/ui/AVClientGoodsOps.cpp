@@ -89,6 +89,9 @@ void AVClientMainDlg::AddChatWelcome(const std::string& table) {
 void AVClientMainDlg::AddChatNotice(const std::wstring& text) {
     Locked({m_chat}, [&] { m_chat->AddTipMsg(text); });
 }
+void AVClientMainDlg::AddChatKeptNotice(const std::wstring& text) {
+    Locked({m_chat}, [&] { m_chat->AddKeptTip(text); });
+}
 void AVClientMainDlg::AddChatPublic(const std::string& from, const std::wstring& nickname, int time,
                                     const std::string& content) {
     Locked({m_chat}, [&] { m_chat->AddPublicMsg(from, nickname, time, content); });

@@ -4,6 +4,7 @@
 #include "panel/PanelHost.h"
 #include "panel/RoomPanels.h"
 #include "panel/RoomState.h"
+#include "ui/PlainButton.h"
 
 #include "PtInner.pb.h"
 
@@ -57,12 +58,17 @@ int VideoLiveStartDlg::OnCreate() {
     m_audioNext = c.Button(this, L"Btn\\right_btn.png", L"Btn\\right_btn_hover.png", L"Btn\\right_btn_press.png");
     m_start =
         c.Button(this, L"Btn\\startlive_btn.png", L"Btn\\startlive_btn_hover.png", L"Btn\\startlive_btn_active.png");
+    // With its pictures lost to a damaged pack the live could not be started, nor a device chosen.
+    DrawPlainlyWhenPictureLost(m_start, L"开始直播");
+    for (Kite2DButton* previous : {m_cameraPrev, m_audioPrev}) DrawPlainlyWhenPictureLost(previous, L"<");
+    for (Kite2DButton* next : {m_cameraNext, m_audioNext}) DrawPlainlyWhenPictureLost(next, L">");
     for (int i = 0; i < 4; ++i) m_quality[i] = ChoiceButton(c, this, kQualityNames[i]);
     for (int i = 0; i < 4; ++i) m_frameRate[i] = ChoiceButton(c, this, kFrameNames[i]);
     m_quality[1]->SetEnable(0);
     m_frameRate[0]->SetEnable(0);
-    // A panel of the video's, not a dialog over the room, but with the keys of one.
-    SetDialogKeys({m_start}, {});
+    // A panel of the video's, not a dialog: it shows by itself while the room loads, so it takes
+    // no keys. Enter and Escape stay with whatever the user was typing in, and only a click on
+    // its start button starts the live.
     return 1;
 }
 

@@ -31,6 +31,10 @@ public:
     static constexpr int kErrBodyTooLong = -137;
     static constexpr int kErrClosedInBody = -175;
 
+    // Whether a send-and-wait that failed with `error` had written its frame whole before it
+    // failed: the server may have had the request, and may act on it.
+    static constexpr bool SentWhole(int error) { return error != kErrNotConnected && error != kErrExchangeIncomplete; }
+
     static constexpr uint32_t kDefaultReplyTimeoutMs = 90000;
     static constexpr uint32_t kConnectTimeoutMs = FrameClient::kConnectTimeoutMs;
 

@@ -38,12 +38,22 @@ std::wstring LineText(const std::string& payload) {
 }  // namespace
 
 // A line the service did not take is gone: its writer reads that in the chat, with the line, and may
-// send it again. It is not sent again unasked, as the service may have taken it after all.
-void RoomChat::ReportUnsent(const std::string& payload) { m_c.panel.AddChatNotice(L"消息未发出:" + LineText(payload)); }
+// send it again. It is not sent again unasked, as the service may have taken it after all: a line
+// whose bytes had left the client when the connection failed may still reach the room, and its
+// notice says so, so that sending it again is the writer's informed choice. The notice stays
+// through the chat's clear as the room comes back.
+void RoomChat::ReportUnsent(const std::string& payload, bool sentWhole) {
+    m_c.panel.AddChatKeptNotice((sentWhole ? L"消息可能未发出:" : L"消息未发出:") + LineText(payload));
+}
+
+// A refusal is the service's answer: the line is not in the room.
+void RoomChat::ReportFailed(const std::string& payload, ExchangeStatus status) {
+    ReportUnsent(payload, status != ExchangeStatus::Refused && m_c.exchange.LastSentWhole());
+}
 
 void RoomChat::TellUnsent(const std::string& payload) {
     if (!m_c.StopsGuest()) {
-        ReportUnsent(payload);
+        ReportUnsent(payload, false);
     }
 }
 
@@ -58,8 +68,9 @@ int RoomChat::Room_ChatPublicReq(const std::string& payload) {
     KQAVRoomPubChatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPublicReq", __LINE__, L"[请求]公共聊天",
                               L"公共聊天失败 Ret:%d"};
-    if (m_c.exchange.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
-        ReportUnsent(payload);
+    const ExchangeStatus status = m_c.exchange.Run(kqid::KQAVRoomPubChatReq, request, &reply, texts);
+    if (status != ExchangeStatus::Ok) {
+        ReportFailed(payload, status);
         return 0;
     }
     WriteLogLine(L"[应答]公共聊天");
@@ -82,8 +93,9 @@ int RoomChat::Room_ChatPrivateReq(const std::string& payload) {
     request.set_touser(line.username_dst());
     KQAVRoomPriChatAck reply;
     const ExchangeTexts texts{L"KQAVClientDlg::Room_ChatPrivateReq", __LINE__, L"[请求]私聊", L"私聊失败 Ret:%d"};
-    if (m_c.exchange.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts) != ExchangeStatus::Ok) {
-        ReportUnsent(payload);
+    const ExchangeStatus status = m_c.exchange.Run(kqid::KQAVRoomPriChatReq, request, &reply, texts);
+    if (status != ExchangeStatus::Ok) {
+        ReportFailed(payload, status);
         return 0;
     }
     WriteLogLine(L"[应答]私聊");

@@ -27,7 +27,10 @@ public:
     void RegisterNotifications(NotificationDispatch& dispatch);
 
 private:
-    void ReportUnsent(const std::string& payload);
+    // `sentWhole`: the line's request had left whole when its exchange failed.
+    void ReportUnsent(const std::string& payload, bool sentWhole);
+    // After a chat request that did not succeed.
+    void ReportFailed(const std::string& payload, ExchangeStatus status);
 
     RoomContext m_c;
 };

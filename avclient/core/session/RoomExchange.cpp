@@ -7,6 +7,7 @@ bool RoomExchange::SendAndWait(uint32_t requestId, const std::string& bytes, std
     }
     int error = 0;
     const int sent = m_net.NetSendAndRecvEvent(requestId, bytes, ReplyIdOfRequest(requestId), answer, &error);
+    m_lastSentWhole = sent || WndNetClient::SentWhole(error);
     if (!sent) {
         m_lastLost = error;
     }

@@ -38,6 +38,7 @@ public:
 
     template <typename Request, typename Reply>
     ExchangeStatus Run(uint32_t requestId, const Request& request, Reply* reply, const ExchangeTexts& texts) {
+        m_lastSentWhole = false;
         std::string bytes;
         if (!request.SerializeToString(&bytes)) {
             WriteLogLineTagged(texts.operation, texts.line, L"%s", texts.serializeFailure);
@@ -65,6 +66,10 @@ public:
 
     WndNetClient& Net() { return m_net; }
 
+    // Whether the latest exchange wrote its request whole, answered or not: one that failed
+    // after that may still have been carried out by the server.
+    bool LastSentWhole() const { return m_lastSentWhole; }
+
     // What went wrong since ForgetFaults(): the code of the latest exchange that got no answer
     // (the connection failed under it), and the latest refusal's result; 0 for none.
     int LastLost() const { return m_lastLost; }
@@ -80,4 +85,5 @@ private:
     WndNetClient& m_net;
     int m_lastLost = 0;
     int m_lastRefusal = 0;
+    bool m_lastSentWhole = false;
 };

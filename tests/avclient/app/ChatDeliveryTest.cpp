@@ -1,7 +1,8 @@
 // Every chat line the user sends ends one of two ways: the room echoes it back and it shows, or the
-// chat tells it unsent ("消息未发出:" and its text) once, and then it never shows. Each case takes
-// the room service away one way while a line is under way or written, brings it back, and reads
-// the lines' ends at the socket and in the chat.
+// chat tells it unsent once, and then it never shows: "消息未发出:" and its text when it never left
+// the client, "消息可能未发出:" when it had (the service may yet deliver it). Each case takes the
+// room service away one way while a line is under way or written, brings it back, and reads the
+// lines' ends at the socket and in the chat.
 
 #include "core/worker/PanelCommands.h"
 
@@ -197,9 +198,15 @@ protected:
         }
     }
 
-    size_t Told(const std::string& text) const {
-        const std::vector<std::string> notices = m_rig.panel.ArgsOf("AddChatNotice");
-        return std::count(notices.begin(), notices.end(), "消息未发出:" + text);
+    // The notices telling this line unsent, as told.
+    std::vector<std::string> Told(const std::string& text) const {
+        std::vector<std::string> told;
+        for (const std::string& notice : m_rig.panel.ArgsOf("AddChatKeptNotice")) {
+            if (notice.ends_with(":" + text)) {
+                told.push_back(notice);
+            }
+        }
+        return told;
     }
 
     void TakeAway(Outage outage) {
@@ -262,7 +269,7 @@ TEST_P(ChatDeliveryTest, EachLineEndsShownOrToldOnce) {
 
     switch (c.back) {
     case Back::WhenTheLineArrives: break;
-    case Back::WhenTheLineIsTold: ASSERT_TRUE(m_rig.panel.WaitFor("AddChatNotice", 1, kLong)); break;
+    case Back::WhenTheLineIsTold: ASSERT_TRUE(m_rig.panel.WaitFor("AddChatKeptNotice", 1, kLong)); break;
     case Back::AfterAFailedReEntry: ASSERT_TRUE(m_rig.panel.WaitForCall("ShowNetConnectRetry", "2", kLong)); break;
     case Back::AfterTheNotice: ASSERT_TRUE(m_rig.panel.WaitFor("ShowNetDisconnect", 1, kLong)); break;
     }
@@ -281,10 +288,11 @@ TEST_P(ChatDeliveryTest, EachLineEndsShownOrToldOnce) {
         }
         SCOPED_TRACE(line.text);
         EXPECT_EQ(line.end == End::Shown ? 1u : 0u, Shown(line.text));
-        EXPECT_EQ(line.end == End::Told ? 1u : 0u, Told(line.text));
         // A line told unsent went out only if it was under way.
         const bool wentOut = line.end == End::Shown || std::string(line.text) == "under way";
         EXPECT_EQ(wentOut ? 1u : 0u, Sent(line.text).size());
+        const std::string told = (wentOut ? "消息可能未发出:" : "消息未发出:") + std::string(line.text);
+        EXPECT_EQ(line.end == End::Told ? std::vector<std::string>{told} : std::vector<std::string>{}, Told(line.text));
     }
     if (c.underWay == End::Told) {
         // The line's own wait noticed the silence: nothing more went on its connection.

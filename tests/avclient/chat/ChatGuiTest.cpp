@@ -2,6 +2,7 @@
 // does reaches the room service, the service's notifications show as rows, lanes and lists, and
 // the pickers and pop-ups open where they belong. Each grab is kept under the tests' output folder
 // ("roomgui-shots/") and checked at pixels only that state paints.
+#include "ChatBytes.h"
 #include "LiveStream.h"
 #include "RoomGuiRig.h"
 
@@ -55,13 +56,14 @@ protected:
     }
     bool Enter() { return rig.Start() && rig.AwaitEntered(); }
     // The room tells everyone at the table, the newcomer too, who joined it: the welcome row,
-    // after which the public list follows its newest row.
-    void Welcome() {
+    // after which the public list follows its newest row. On the client's connection of that
+    // index (the first, or the one a re-entry made).
+    void Welcome(size_t connection = 0) {
         KQAVRProtocol::KQAVRoomJoinTableNtf joined;
         joined.set_username(rig.Account());
         joined.set_nickname("画面测试");
         joined.set_tableseq("T1");
-        Push(id::KQAVRoomJoinTableNtf, joined);
+        rig.Service().Push(OutFrame::Make(id::KQAVRoomJoinTableNtf, joined.SerializeAsString()), connection);
     }
     // The chat panel has shown: its send button in place.
     bool AwaitChat(const std::string& shot) {
@@ -264,19 +266,41 @@ TEST_F(ChatGui, PrivateTabShowsTheOwnLineAtOnceAndAReceivedOne) {
     received.set_from_nickname("主播一");
     received.set_type(0);
     received.set_faceid(0);
-    PtInner::ChatMsgContent reply;
-    reply.set_username_src("anchor001");
-    reply.set_username_dst(rig.Account());
-    reply.set_fontcolor("FFFFFFFF");
-    reply.set_fontsize(20);
-    auto* item = reply.add_listmsg();
-    item->set_type(0);
-    item->set_content("你好，欢迎来到直播间");
-    received.set_content(reply.SerializeAsString());
+    received.set_content(ChatLine("anchor001", rig.Account(), "你好，欢迎来到直播间"));
     received.set_curtime(0);
     Push(id::KQAVRoomPriChatNtf, received);
     EXPECT_TRUE(rig.AwaitScreen("chat-private",
                                 [&](const Screenshot& screen) { return rowShows(screen, 0) && rowShows(screen, 1); }));
+}
+
+// A line the connection loses on its way is told in the chat; the connection's loss brings the room
+// back at once, and the room's welcome clears the chat as it comes: the notice still shows right
+// under the welcome, where the line of the room's from before stood.
+TEST_F(ChatGui, ALineLostWithTheConnectionIsToldUnderTheWelcomeOfTheRoomComingBack) {
+    rig.Service().On(id::KQAVRoomPubChatReq, [](kqpeer::PeerConnection&, const kqpeer::Frame&) {});
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(AwaitChat("chat-unsent-entered"));
+    Welcome();
+    KQAVRProtocol::KQAVRoomPubChatNtf before;
+    before.set_from_username("fan");
+    before.set_from_nickname("粉丝");
+    before.set_type(0);
+    before.set_faceid(0);
+    before.set_content(ChatLine("fan", "", "之前的一句"));
+    before.set_curtime(0);
+    Push(id::KQAVRoomPubChatNtf, before);
+    ASSERT_TRUE(rig.Click(kInputX, kInputY));
+    ASSERT_TRUE(rig.Type("你好"));
+    ASSERT_TRUE(rig.Key("Return"));
+    ASSERT_TRUE(rig.Service().WaitFor(id::KQAVRoomPubChatReq, 1, RoomGuiRig::kStateWithin));
+    rig.Service().WaitForConnection(0)->Close();
+    ASSERT_TRUE(rig.Service().WaitFor(id::KQAVRoomJoinTableExReq, 2, RoomGuiRig::kStateWithin));
+    Welcome(1);
+    // The tip's words (0xFFAA8C) in the row under the welcome (24 high, then a 3-pixel gap).
+    const int slotT = kListT + 24 + 3;
+    EXPECT_TRUE(rig.AwaitScreen("chat-unsent-after-reentry", [&](const Screenshot& screen) {
+        return screen.CountNear(0xFFAA8C, 24, kListL, slotT, kListR, slotT + 40) > 100;
+    }));
 }
 
 // A game opening lays the room out anew with the chat panel narrower, 400 wide at the right: the

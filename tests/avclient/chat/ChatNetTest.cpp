@@ -14,6 +14,8 @@
 #include "chat/PanelChatMsg.h"
 #include "chat/SelectFavorites.h"
 #include "ui/AVClientMainDlg.h"
+#include "ui/NetConnectRetry.h"
+#include "ui/NetDisconnect.h"
 #include "ui/PanelVideo.h"
 #include "panel/RoomState.h"
 #include "ui/VideoDisplayDlg.h"
@@ -26,10 +28,12 @@
 #include "ChatBytes.h"
 #include "PtInner.pb.h"
 #include "common/Utilities.h"
+#include "core/worker/PanelCommands.h"
 #include "kqprotocol/MessageIds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,18 +49,6 @@ std::string Utf8(const std::wstring& text) {
     std::string out;
     WideToUtf8(text, &out);
     return out;
-}
-
-std::string Line(const std::string& from, const std::string& to, const std::string& text) {
-    PtInner::ChatMsgContent line;
-    line.set_username_src(from);
-    line.set_username_dst(to);
-    line.set_fontcolor("FFFFFFFF");
-    line.set_fontsize(20);
-    auto* item = line.add_listmsg();
-    item->set_type(0);
-    item->set_content(text);
-    return line.SerializeAsString();
 }
 
 class ChatNet : public RoomWindowNet {
@@ -147,7 +139,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     pub.set_from_nickname("鲍勃");
     pub.set_faceid(0);
     pub.set_type(0);
-    pub.set_content(Line("bob", "", "public hello"));
+    pub.set_content(ChatLine("bob", "", "public hello"));
     pub.set_curtime(0);
     ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, pub.SerializeAsString())));
     KQAVRoomPriChatNtf pri;
@@ -155,7 +147,7 @@ TEST_F(ChatNet, NotificationsShowAsRowsALaneAndTheStrip) {
     pri.set_from_nickname("主播一");
     pri.set_faceid(0);
     pri.set_type(1);
-    pri.set_content(Line("anchor001", "alice", "private hello"));
+    pri.set_content(ChatLine("anchor001", "alice", "private hello"));
     pri.set_curtime(0);
     ASSERT_TRUE(m_peer.Push(OutFrame::Make(id::KQAVRoomPriChatNtf, pri.SerializeAsString())));
     KQAVRoomChatCtrlNtf ban;
@@ -391,6 +383,81 @@ TEST_F(ChatNet, FavouritesPkAndPaidSendersReachThePeer) {
     ASSERT_TRUE(lines.ParseFromString(errand.follower_content().content()));
     EXPECT_EQ("boss", boss.listmsg(0).content());
     EXPECT_EQ(5, lines.listmsg_size());
+}
+
+// A chat line lost with the connection, or written while the room was gone, is told unsent; as the
+// room comes back its welcome clears the chat, and the notice still shows after it.
+class UnsentChatNet : public RoomWindowNet {
+protected:
+    void SetUp() override {
+        KQAVRoomJoinTableNtf joined;
+        joined.set_username(m_room.account);
+        joined.set_nickname(m_room.nickname);
+        joined.set_tableseq("T1");
+        m_room.followUps[id::KQAVRoomJoinTableExReq] = {
+            OutFrame::Make(id::KQAVRoomJoinTableNtf, joined.SerializeAsString())};
+        ServeCannedRoom(m_peer, m_room);
+        m_workerTiming.pauseScale = 0.05;  // ten failed re-entries in a few seconds
+        ASSERT_NO_FATAL_FAILURE(StartClient(1));
+        ASSERT_TRUE(Until([&] { return Rows() == std::vector<std::wstring>{kWelcome}; }));
+        // A line of the room's, which the welcome of the room coming back clears.
+        KQAVRoomPubChatNtf line;
+        line.set_from_username("fan");
+        line.set_from_nickname("fan");
+        line.set_type(0);
+        line.set_faceid(0);
+        line.set_content(ChatLine("fan", "", "before"));
+        line.set_curtime(0);
+        m_peer.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, line.SerializeAsString()));
+        ASSERT_TRUE(Until([&] { return Rows() == std::vector<std::wstring>{kWelcome, kLine}; }));
+    }
+
+    // The public list's rows: tips by their text, welcome and chat lines by these marks.
+    static constexpr const wchar_t* kWelcome = L"<welcome>";
+    static constexpr const wchar_t* kLine = L"<line>";
+    std::vector<std::wstring> Rows() {
+        std::vector<std::wstring> rows;
+        for (Kite2DListItem* row : m_panel.Chat()->PublicList().Items()) {
+            if (dynamic_cast<ChatMsgBanned*>(row))
+                rows.push_back(chatscreen::TipOf(*row));
+            else
+                rows.push_back(dynamic_cast<ChatMsgWelcome*>(row) ? kWelcome : kLine);
+        }
+        return rows;
+    }
+    // Once the room is back and its welcome has cleared the line from before.
+    std::vector<std::wstring> RowsOnceBack() {
+        std::vector<std::wstring> rows;
+        EXPECT_TRUE(Until([&] {
+            rows = Rows();
+            return g_RoomState.inRoom && !rows.empty() && rows[0] == kWelcome &&
+                   std::find(rows.begin(), rows.end(), kLine) == rows.end();
+        }));
+        return rows;
+    }
+    template <class Shade>
+    bool Shows() {
+        return Until([&] { return screen::Find<Shade>(m_panel)->IsVisible(); });
+    }
+};
+
+TEST_F(UnsentChatNet, ALineLostWithTheConnectionIsToldAfterTheWelcome) {
+    m_client->PostCommand(PanelCommand::PublicChat, ChatLine(m_room.account, "", Utf8(L"你好")));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomPubChatReq));
+    // The service had the line and goes before it answers: the line may yet show in the room.
+    m_peer.WaitForConnection(0)->Close();
+    EXPECT_EQ((std::vector<std::wstring>{kWelcome, L"消息可能未发出:你好"}), RowsOnceBack());
+}
+
+TEST_F(UnsentChatNet, ALineHeldUntilTheDisconnectedShadeIsToldAfterTheWelcome) {
+    m_peer.SetAcceptMode(kqpeer::FramePeer::AcceptMode::Refuse);
+    m_peer.WaitForConnection(0)->Close();
+    ASSERT_TRUE(Shows<NetConnectRetry>());
+    m_client->PostCommand(PanelCommand::PublicChat, ChatLine(m_room.account, "", Utf8(L"你好")));
+    ASSERT_TRUE(Shows<NetDisconnect>());
+    m_peer.SetAcceptMode(kqpeer::FramePeer::AcceptMode::Serve);
+    EXPECT_EQ((std::vector<std::wstring>{kWelcome, L"消息未发出:你好"}), RowsOnceBack());
+    EXPECT_FALSE(m_peer.WaitFor(id::KQAVRoomPubChatReq, 1, std::chrono::milliseconds(1))) << "a told line is not sent";
 }
 
 }  // namespace

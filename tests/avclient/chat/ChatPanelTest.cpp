@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -573,6 +574,67 @@ TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
     chat().PauseAutoScroll();
     rig.Timer(PanelChatMsg::kUnreadTimer);
     EXPECT_FALSE(ui().NewMessageTip().IsShowWindow()) << "nothing was counted";
+}
+
+// A kept notice (a chat line the connection lost) comes back after each clear of the chat until it
+// has stood in view for a few seconds; a plain notice goes with the clear.
+TEST_F(ChatPanel, AKeptNoticeOutlivesClearsUntilItWasInView) {
+    const std::wstring told = L"消息可能未发出:你好";
+    struct Case {
+        const char* name;
+        std::function<void()> then;  // between the notice and the room's welcome
+        bool kept;                   // shows after the welcome
+        bool plain = false;          // told as a plain notice
+    } cases[] = {
+        {"the room's welcome at once", [] {}, true},
+        {"in view a second short of read", [&] { rig.Timer(1000, PanelChatMsg::kKeptTipSeenTicks - 1); }, true},
+        {"read", [&] { rig.Timer(1000, PanelChatMsg::kKeptTipSeenTicks); }, false},
+        {"under the disconnected shade",
+         [&] {
+             rig.root->ShowNetDisconnect(1);
+             rig.Timer(1000, 10);
+             rig.root->ShowRoom(0, 0, 0, 0);
+         },
+         true},
+        {"scrolled out of view",
+         [&] {
+             chat().PauseAutoScroll();
+             chat().PublicList().SetScrollPos(0);
+             rig.Timer(1000, 10);
+         },
+         true},
+        {"behind a later welcome, then read",
+         [&] {
+             rig.root->AddChatWelcome("anchor001");
+             rig.Timer(1000, PanelChatMsg::kKeptTipSeenTicks);
+         },
+         false},
+        {"a plain notice", [] {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.root->ShowRoom(0, 0, 0, 0);
+        rig.root->AddChatWelcome("anchor001");
+        for (int i = 0; i < 30; ++i) rig.root->AddChatNotice(L"第" + std::to_wstring(i) + L"条");
+        if (c.plain)
+            rig.root->AddChatNotice(told);
+        else
+            rig.root->AddChatKeptNotice(told);
+        EXPECT_EQ(told, LastTip(chat().PublicList()));
+        c.then();
+        rig.root->AddChatWelcome("anchor001");
+        std::vector<std::wstring> tips;
+        for (Kite2DListItem* row : chat().PublicList().Items())
+            if (dynamic_cast<ChatMsgBanned*>(row)) tips.push_back(chatscreen::TipOf(*row));
+        EXPECT_EQ(c.kept ? std::vector<std::wstring>{told} : std::vector<std::wstring>{}, tips);
+        if (c.kept) {
+            // Told after the welcome, in view, and gone from the chat's next clear once read.
+            EXPECT_NE(nullptr, LastRow<ChatMsgBanned>(chat().PublicList()));
+            rig.Timer(1000, PanelChatMsg::kKeptTipSeenTicks);
+        }
+        rig.root->AddChatWelcome("anchor001");
+        EXPECT_EQ(1, chat().PublicList().GetItemCount());
+    }
 }
 
 TEST_F(ChatPanel, EmptyInputsCarryTheirHints) {

@@ -222,12 +222,6 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
              rig.root->ShowRegisterGuestHelp(1);
              return Shown<RegisterGuestHelp>();
          }},
-        {"live start",
-         [&]() -> Kite2DWindows& {
-             rig.root->ShowLiveStartDlg(1);
-             return Shown<VideoLiveStartDlg>();
-         },
-         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -242,6 +236,62 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
         rig.root->Delivery_KeyUp(K2D_VK_ESCAPE);
         EXPECT_FALSE(dialog.IsShowWindow());
         dialog.ShowWindow(0);
+    }
+}
+
+// The live-start panel shows by itself as the anchor's room loads and has no close: Escape and
+// Enter, wherever the user's keys were going, neither hide it nor start the live. A line typed in
+// the chat still goes out on Enter.
+TEST_F(DialogKeys, TheLiveStartPanelTakesNeitherKey) {
+    struct Row {
+        const char* name;
+        std::function<void()> before;  // where the keys go as the panel shows
+        std::function<void()> after;   // and once it shows
+        std::vector<uint32_t> posted;  // by the two keys
+    } rows[] = {
+        {"nothing active as the room loads", [&] { rig.root->SetWndActive(nullptr); }, [] {}, {}},
+        {"a line typed in the chat",
+         [&] {
+             rig.root->SetWndActive(&ChatInput());
+             for (wchar_t ch : std::wstring(L"hi")) rig.root->Delivery_IMEChar(ch);
+         },
+         [] {},
+         {PanelCommand::PublicChat}},
+        {"the chat's input clicked", [&] { Click(ChatInput()); }, [] {}, {}},
+        {"a choice clicked on the panel",
+         [] {},
+         [&] { Click(screen::Pictured<Kite2DButton>(Shown<VideoLiveStartDlg>(), L"Btn\\avf_btn.png")); },
+         {}},
+        {"the panel's ground clicked",
+         [] {},
+         [&] {
+             const Kite2DRect& r = Shown<VideoLiveStartDlg>().GetWindowRect();
+             screen::ClickAt(*rig.root, Kite2DPoint(r.left + 5, r.top + 5));
+         },
+         {}},
+    };
+    rig.root->AddCamera(0, L"cam0");
+    for (const Row& row : rows) {
+        for (unsigned first : {K2D_VK_ESCAPE, K2D_VK_RETURN}) {
+            SCOPED_TRACE(testing::Message()
+                         << row.name << (first == K2D_VK_RETURN ? ", Enter first" : ", Escape first"));
+            rig.root->ShowRoom(1, 0, 0, 0);
+            row.before();
+            rig.root->ShowLiveStartDlg(1);
+            Kite2DWindows& panel = Shown<VideoLiveStartDlg>();
+            row.after();
+            rig.commands.Clear();
+            const unsigned second = first == K2D_VK_RETURN ? K2D_VK_ESCAPE : K2D_VK_RETURN;
+            for (unsigned key : {first, second}) {
+                rig.root->Delivery_KeyDown(key);
+                rig.root->Delivery_KeyUp(key);
+            }
+            EXPECT_TRUE(panel.IsVisible());
+            std::vector<uint32_t> posted;
+            for (const auto& [code, body] : rig.commands.Posted()) posted.push_back(code);
+            EXPECT_EQ(row.posted, posted);
+            rig.root->ShowLiveStartDlg(0);
+        }
     }
 }
 

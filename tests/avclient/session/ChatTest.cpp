@@ -122,18 +122,21 @@ TEST_F(ChatTest, AGuestIsRemindedToRegisterAndSendsNothing) {
 }
 
 // A line the service did not take is told in the chat as not sent, with its text (its pictures
-// marked), so that its writer may send it again; it is not sent again unasked. The chat wait is
-// left as it was.
+// marked), so that its writer may send it again; it is not sent again unasked. A line the service
+// had but never answered may yet show in the room, and its notice says so. The chat wait is left
+// as it was.
 TEST(ChatUnsentTest, ALineTheServiceRefusesOrNeverAnswersIsToldUnsentWithItsText) {
     struct Case {
         const char* name;
         uint32_t request, reply;
         int32_t result;  // the service's answer; -1: none
         bool isPrivate;
+        const char* told;
     } cases[] = {
-        {"refused", id::KQAVRoomPubChatReq, id::KQAVRoomPubChatAck, 1, false},
-        {"never answered", id::KQAVRoomPubChatReq, id::KQAVRoomPubChatAck, -1, false},
-        {"private, never answered", id::KQAVRoomPriChatReq, id::KQAVRoomPriChatAck, -1, true},
+        {"refused", id::KQAVRoomPubChatReq, id::KQAVRoomPubChatAck, 1, false, "消息未发出:你好[表情]"},
+        {"never answered", id::KQAVRoomPubChatReq, id::KQAVRoomPubChatAck, -1, false, "消息可能未发出:你好[表情]"},
+        {"private, never answered", id::KQAVRoomPriChatReq, id::KQAVRoomPriChatAck, -1, true,
+         "消息可能未发出:你好[表情]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +168,8 @@ TEST(ChatUnsentTest, ALineTheServiceRefusesOrNeverAnswersIsToldUnsentWithItsText
         face->set_content("FaceSmall\\3.png");
         rig.queue.PostCommand(c.isPrivate ? PanelCommand::PrivateChat : PanelCommand::PublicChat,
                               line.SerializeAsString());
-        ASSERT_TRUE(rig.panel.WaitFor("AddChatNotice"));
-        EXPECT_EQ((std::vector<std::string>{"消息未发出:你好[表情]"}), rig.panel.ArgsOf("AddChatNotice"));
+        ASSERT_TRUE(rig.panel.WaitFor("AddChatKeptNotice"));
+        EXPECT_EQ((std::vector<std::string>{c.told}), rig.panel.ArgsOf("AddChatKeptNotice"));
         EXPECT_EQ(0u, rig.panel.CountOf("SetChatLimit"));
         size_t sent = 0;
         for (const uint32_t received : ReceivedIds(peer)) sent += received == c.request ? 1 : 0;

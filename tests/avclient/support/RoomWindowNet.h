@@ -3,6 +3,7 @@
 // tests of what the panels post and what the peer's replies and notifications show. A test serves
 // the room on `m_peer` (and fills `m_room`) and then opens the window with StartClient. Its programs
 // define KQ_PRODUCT_BIN, the product folder whose resources and fonts the panels draw with.
+#include "core/app/RoomWorker.h"
 #include "core/state/ClientState.h"
 #include "core/window/KQAVClientDlg.h"
 #include "ui/AVClientMainDlg.h"
@@ -42,6 +43,7 @@ protected:
         m_state.visitAnchor = "anchor001";
         m_client = std::make_unique<KQAVClientDlg>(KQAVClientDlg::Environment{
             m_state, m_panel, m_panel, m_media, m_folder.Wide(), L"KQAVClient", nullptr, [](int) {}});
+        m_client->Worker().SetTiming(m_workerTiming);
         ASSERT_NE(nullptr, m_client->Create(0, 0, 1024, 738));
         ASSERT_TRUE(PumpUntil([&] { return Count(kqid::KQAVRoomHeartBeatReq) >= heartBeats; }));
     }
@@ -80,6 +82,8 @@ protected:
 
     kqpeer::FramePeer m_peer;
     CannedRoom m_room;
+    // The worker's heart-beat and reconnect pauses, as a test shortens them before StartClient.
+    RoomWorker::Timing m_workerTiming;
     TempFolder m_folder;
     ClientState m_state;
     AVClientMainDlg m_panel;

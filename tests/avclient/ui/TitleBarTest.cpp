@@ -2,8 +2,11 @@
 // send to the room window and which of maximise and restore shows.
 #include "RoomUiRig.h"
 #include "ScreenQuery.h"
+#include "chat/PanelChatMsg.h"
 #include "ui/LeaveClientDetention.h"
+#include "ui/VideoLiveStartDlg.h"
 
+#include "core/worker/PanelCommands.h"
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowTypes.h"
 
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +107,31 @@ TEST_F(WindowButtons, EnterLeavesFromTheLeaveQuestionAndEscapeStays) {
     }
 }
 
+// A pack's bytes with each entry's unpacked size, in its local header and in the index, made 64 MiB
+// over its few real bytes.
+std::string Claiming(std::string bytes) {
+    for (const auto& [signature, at] : {std::pair<std::string, size_t>{"PK\3\4", 22}, {"PK\1\2", 24}})
+        for (size_t header = bytes.find(signature); header != std::string::npos;
+             header = bytes.find(signature, header + 4))
+            for (int i = 0; i < 4; ++i) bytes[header + at + i] = static_cast<char>((64u << 20) >> (8 * i));
+    return bytes;
+}
+
+// The packs of the product in a folder of their own, `damaged` among them with its entries claiming
+// far more than they hold.
+void PacksWithOneClaiming(const TempFolder& packs, const std::string& damaged) {
+    for (const auto& entry : std::filesystem::directory_iterator(KQ_TEST_BIN "/Resources")) {
+        if (entry.path().extension() != ".pk") continue;
+        if (entry.path().filename() != damaged) {
+            std::filesystem::create_symlink(entry.path(), packs.Path() / entry.path().filename());
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ofstream(packs.Path() / damaged, std::ios::binary)
+            << Claiming(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+}
+
 // A Btn.pk whose entries claim 64 MiB each over their few real bytes, hold 64 MiB each in
 // well-formed deflate streams, or have broken local headers: the room's panels are made all the
 // same (none of those entries inflated), a line in the chat names the damaged file, and the
@@ -119,14 +148,7 @@ TEST(DamagedButtonPack, TheRoomOpensSaysSoAndKeepsItsWindowButtons) {
                 std::filesystem::create_symlink(entry.path(), packs.Path() / entry.path().filename());
         std::ifstream in(KQ_TEST_BIN "/Resources/Btn.pk", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (damage == Damage::Claims) {
-            // Each entry's unpacked size, in its local header and in the index.
-            for (const auto& [signature, at] : {std::pair<std::string, size_t>{"PK\3\4", 22}, {"PK\1\2", 24}})
-                for (size_t header = bytes.find(signature); header != std::string::npos;
-                     header = bytes.find(signature, header + 4))
-                    for (int i = 0; i < 4; ++i) bytes[header + at + i] = static_cast<char>((64u << 20) >> (8 * i));
-            std::ofstream(packs.Path() / "Btn.pk", std::ios::binary) << bytes;
-        }
+        if (damage == Damage::Claims) std::ofstream(packs.Path() / "Btn.pk", std::ios::binary) << Claiming(bytes);
         if (damage == Damage::LocalHeaders) {
             // Each entry's local header loses its signature; the index stays whole.
             for (size_t header = bytes.find("PK\3\4"); header != std::string::npos;
@@ -178,6 +200,54 @@ TEST(DamagedButtonPack, TheRoomOpensSaysSoAndKeepsItsWindowButtons) {
         rig.root->SetMasterHwnd(nullptr);
         DestroyWindow(hwnd);
     }
+}
+
+// The chat names a damaged pack, whichever it is, as soon as the room shows (its welcome may never
+// come) and again after each welcome's clear; the line is told while the chat is still being made,
+// before its list has a place.
+TEST(DamagedPacks, TheChatNamesTheDamagedPackFromTheStart) {
+    for (const char* pack : {"Btn.pk", "Gift.pk", "Skin.pk"}) {
+        SCOPED_TRACE(pack);
+        TempFolder packs;
+        PacksWithOneClaiming(packs, pack);
+        RoomUiRig rig(true, packs.Narrow());
+        std::wstring told = L"资源文件已损坏:";
+        for (const char* c = pack; *c; ++c) told += static_cast<wchar_t>(*c);
+        rig.root->ShowRoom(0, 0, 0, 0);
+        for (const char* when : {"as the room shows", "after the welcome"}) {
+            SCOPED_TRACE(when);
+            const std::vector<std::wstring> texts = screen::VisibleTexts(*rig.root->Chat());
+            EXPECT_EQ(1, std::count(texts.begin(), texts.end(), told));
+            EXPECT_EQ(0, std::count(texts.begin(), texts.end(), std::wstring(L"禁言中")));
+            rig.root->AddChatWelcome("1");
+        }
+    }
+}
+
+// With the button pictures lost, the live-start panel's start button and device arrows are drawn
+// plainly with words and still work: the anchor can choose a camera and start the live.
+TEST(DamagedPacks, TheLiveStartPanelKeepsItsButtons) {
+    TempFolder packs;
+    PacksWithOneClaiming(packs, "Btn.pk");
+    RoomUiRig rig(true, packs.Narrow());
+    for (int i : {0, 1}) rig.root->AddCamera(i, L"cam" + std::to_wstring(i));
+    rig.root->ShowRoom(1, 0, 0, 0);
+    rig.root->ShowLiveStartDlg(1);
+    VideoLiveStartDlg& panel = *screen::Find<VideoLiveStartDlg>(*rig.root);
+    ASSERT_TRUE(panel.IsVisible());
+    Kite2DWindows* next = screen::WithText(panel, L">");
+    ASSERT_NE(nullptr, next);
+    screen::Click(*next);
+    EXPECT_NE(nullptr, screen::WithText(panel, L"2: cam1"));
+    Kite2DWindows* start = screen::WithText(panel, L"开始直播");
+    ASSERT_NE(nullptr, start);
+    ASSERT_TRUE(start->IsVisible());
+    rig.commands.Clear();
+    screen::Click(*start);
+    std::vector<uint32_t> posted;
+    for (const auto& [code, body] : rig.commands.Posted()) posted.push_back(code);
+    EXPECT_EQ(std::vector<uint32_t>{PanelCommand::LiveStart}, posted);
+    EXPECT_FALSE(panel.IsShowWindow());
 }
 
 }  // namespace
