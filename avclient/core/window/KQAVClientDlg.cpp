@@ -2,6 +2,7 @@
 
 #include "core/state/ClientState.h"
 #include "core/session/PictureQueue.h"
+#include "core/window/DevicePaint.h"
 #include "core/window/PackLoad.h"
 #include "core/worker/PanelCommands.h"
 #include "core/view/RootPanel.h"
@@ -157,6 +158,9 @@ LRESULT CALLBACK KQAVClientDlg::WindowProc(HWND hwnd, UINT message, WPARAM wPara
 
 LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     Kite2DWindows& tree = m_env.tree;
+    if (LRESULT answer = 0; AnswerPaintMessage(m_hwnd, m_device, message, &answer)) {
+        return answer;
+    }
     switch (message) {
     case WM_CREATE: return OnCreate();
     case WM_CLOSE: DestroyWindow(m_hwnd); return 0;
