@@ -69,11 +69,9 @@ TEST_P(SetupPageLife, ShowsTheFirstPageAgainAfterEachStep) {
     ShowThroughLife(m_x.Name(), page, managed, ShotsOf(program, managed));
 }
 
-// The uninstaller under a window manager never shows its first page in this fixture (its windows
-// stay unmapped), so its row runs without one until that is found.
 INSTANTIATE_TEST_SUITE_P(SetupGui, SetupPageLife,
                          ::testing::Values(std::tuple("installer", false), std::tuple("installer", true),
-                                           std::tuple("uninstaller", false)),
+                                           std::tuple("uninstaller", false), std::tuple("uninstaller", true)),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& info) {
                              return std::string(std::get<0>(info.param)) + ManagedName(std::get<1>(info.param));
                          });
