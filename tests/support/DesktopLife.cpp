@@ -173,19 +173,28 @@ bool DesktopLife::GoneAround() { return Ping() && Ping() && Ping(); }
 
 bool DesktopLife::TakeBefore(const std::filesystem::path& png) {
     const auto limit = Clock::now() + kWithin;
-    Grab last = Take();
+    Grab last;
+    Difference moved;
+    // Two grabs alike, the program gone around its loop between them. Each round grabs again at
+    // once: a change made before the last grab (the pointer's leaving let go of what it lit) may
+    // be the last paint there is.
     while (Clock::now() < limit) {
-        ForgetPaints();
-        if (!GoneAround()) return false;
+        if (!GoneAround()) {
+            ADD_FAILURE() << "the program did not answer a ping";
+            return false;
+        }
         Grab now = Take();
-        if (now.width > 0 && Differing(now, last).pixels == 0) {
+        moved = Differing(now, last);
+        if (now.width > 0 && moved.pixels == 0) {
             m_before = std::move(now);
             Save(m_before, png);
             return true;
         }
         last = std::move(now);
-        AwaitPaint(limit);
     }
+    // What moves is what a mask must leave out.
+    Save(last, png);
+    ADD_FAILURE() << "the window never held still: " << moved;
     return false;
 }
 
