@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -18,6 +19,8 @@ struct HallWindow {
     const char* name;
     bool loggedIn;  // the main window, after a login; else the login dialog
 };
+// Named in the test list by its name alone.
+void PrintTo(const HallWindow& shown, std::ostream* out) { *out << shown.name; }
 
 class HallLife : public HallOnDisplay, public ::testing::WithParamInterface<std::tuple<HallWindow, bool>> {
 protected:

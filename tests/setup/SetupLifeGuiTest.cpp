@@ -43,7 +43,7 @@ std::unique_ptr<kqtest::WindowManager> Manage(const std::string& display) {
 
 std::string ManagedName(bool managed) { return managed ? "Managed" : "Bare"; }
 
-class SetupPageLife : public InstallerOnScreen, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
+class SetupPageLife : public InstallerOnScreen, public ::testing::WithParamInterface<std::tuple<std::string, bool>> {};
 
 TEST_P(SetupPageLife, ShowsTheFirstPageAgainAfterEachStep) {
     const auto& [program, managed] = GetParam();
@@ -54,7 +54,7 @@ TEST_P(SetupPageLife, ShowsTheFirstPageAgainAfterEachStep) {
     }
     kqtest::Screenshot shot({});
     Ending ending;
-    if (std::string(program) == "installer") {
+    if (program == "installer") {
         ending = StartPastQuestion([this] { return StartInstaller(); }, "life-installer.png", &shot);
     } else {
         // Outside the product's folder: it removes nothing of the test's.
@@ -70,10 +70,10 @@ TEST_P(SetupPageLife, ShowsTheFirstPageAgainAfterEachStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SetupGui, SetupPageLife,
-                         ::testing::Values(std::tuple("installer", false), std::tuple("installer", true),
-                                           std::tuple("uninstaller", false), std::tuple("uninstaller", true)),
-                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& info) {
-                             return std::string(std::get<0>(info.param)) + ManagedName(std::get<1>(info.param));
+                         ::testing::Combine(::testing::Values(std::string("installer"), std::string("uninstaller")),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+                             return std::get<0>(info.param) + ManagedName(std::get<1>(info.param));
                          });
 
 class UpdaterLife : public ::testing::TestWithParam<bool> {};

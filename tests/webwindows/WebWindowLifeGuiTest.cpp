@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,8 @@ struct WebWindow {
     const char* title;
     const char* program;
 };
+// Named in the test list by its name alone.
+void PrintTo(const WebWindow& shown, std::ostream* out) { *out << shown.name; }
 
 class WebWindowLife : public ::testing::TestWithParam<std::tuple<WebWindow, bool>> {
 protected:
