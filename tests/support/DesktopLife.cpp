@@ -171,6 +171,17 @@ bool DesktopLife::Ping() {
 
 bool DesktopLife::GoneAround() { return Ping() && Ping() && Ping(); }
 
+bool DesktopLife::AwaitColour(int x, int y, uint32_t rgb) {
+    const auto limit = Clock::now() + kWithin;
+    do {
+        // Forgotten before the grab: a paint after it reports again.
+        ForgetPaints();
+        const Grab now = Take();
+        if (x < now.width && y < now.height && now.pixels[static_cast<size_t>(y) * now.width + x] == rgb) return true;
+    } while (AwaitPaint(limit));
+    return false;
+}
+
 bool DesktopLife::TakeBefore(const std::filesystem::path& png) {
     const auto limit = Clock::now() + kWithin;
     Grab last;

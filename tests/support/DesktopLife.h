@@ -45,6 +45,9 @@ public:
     // Left out of every comparison from now on.
     void Mask(const Area& area) { m_masks.push_back(area); }
 
+    // Waits until the window shows `rgb` (0xRRGGBB) at (x, y): a page loaded in another process, a
+    // picture come. False when it did not within kWithin.
+    bool AwaitColour(int x, int y, uint32_t rgb);
     // What the window shows now, once it holds still (the same after the program has gone around
     // its loop), becomes what it must come back to; saved as `png`. False when it never held still.
     bool TakeBefore(const std::filesystem::path& png);

@@ -3,6 +3,7 @@
 // back, with their page loaded. Each time the window must show again what it showed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,6 +23,9 @@ using kqpeer::HttpResponse;
 using kqtest::DesktopLife;
 
 const std::string kDigest = "0123456789ABCDEF0123456789ABCDEF";
+// The page's colour, and a place below the title bar where it shows.
+constexpr uint32_t kPageColour = 0x00FF00;
+constexpr int kPageX = 400, kPageY = 300;
 
 struct WebWindow {
     const char* name;
@@ -76,6 +80,8 @@ TEST_P(WebWindowLife, ShowsTheWindowAgainAfterEachStep) {
     ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "1279", "799"}, m_display));
     DesktopLife life(m_display, window);
     ASSERT_TRUE(life.Valid());
+    // The page drawn: WebKit paints it in its own process, well after the request.
+    ASSERT_TRUE(life.AwaitColour(kPageX, kPageY, kPageColour));
     const std::string shots = std::string(KQ_WEB_SHOTS) + "/life-" + shown.name + (managed ? "-managed" : "-bare");
     ASSERT_TRUE(life.TakeBefore(shots + "/before.png"));
     kqtest::LiveThrough(life, kqtest::DesktopSteps(managed), shots);
