@@ -4,9 +4,11 @@
 #include "HallOnDisplay.h"
 
 #include "DesktopLife.h"
+#include "OwnLoopback.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -14,6 +16,18 @@
 namespace {
 
 using kqtest::DesktopLife;
+
+// The hall takes a fixed port for the life of its process; on a loopback of this program's own, no
+// hall another test run on the machine starts can hold it. Set up before any test starts a thread.
+class OwnLoopback : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!kqtest::EnterOwnLoopback()) {
+            std::cerr << "no network namespace of its own: the hall's port is shared with the machine\n";
+        }
+    }
+};
+::testing::Environment* const kOwnLoopback = ::testing::AddGlobalTestEnvironment(new OwnLoopback);
 
 struct HallWindow {
     const char* name;
