@@ -3,6 +3,7 @@
 // back, with their page loaded. Each time the window must show again what it showed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -74,7 +75,8 @@ TEST_P(WebWindowLife, ShowsTheWindowAgainAfterEachStep) {
     } else {
         m_rig.Run({shown.program, {HexArgument("user_1"), "-", HexArgument(url)}, HexArgument(kDigest), m_display});
     }
-    ASSERT_TRUE(m_http.WaitForRequest("/page"));
+    // A fresh WebKit asks for the page only after it has started its own processes: slow on a busy machine.
+    ASSERT_TRUE(m_http.WaitForRequest("/page", 1, std::chrono::seconds(60)));
     const std::string window = kqtest::FindWindow(m_display, shown.title);
     ASSERT_NE("", window);
     ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "1279", "799"}, m_display));
