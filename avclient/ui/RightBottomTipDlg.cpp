@@ -1,6 +1,7 @@
 #include "ui/RightBottomTipDlg.h"
 
 #include "core/state/ClientState.h"
+#include "core/window/DevicePaint.h"
 #include "core/window/PackLoad.h"
 #include "platform/Win32Kernel.h"
 #include "platform/Win32WindowCairo.h"
@@ -61,6 +62,7 @@ LRESULT CALLBACK RightBottomTipDlg::WindowProc(HWND hwnd, UINT message, WPARAM w
 
 LRESULT RightBottomTipDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     Kite2DWindows& tree = m_content;
+    if (LRESULT answer = 0; AnswerPaintMessage(m_hwnd, m_device, message, &answer)) return answer;
     switch (message) {
     case WM_CREATE: return OnCreate();
     case WM_CLOSE: DestroyWindow(m_hwnd); return 0;

@@ -153,6 +153,13 @@ void Kite2DDevice::Render_Invalidate(const Kite2DRect& rect) { m_dirty->Add(rect
 
 void Kite2DDevice::Render_InvalidateAll() { m_dirty->AddAll(); }
 
+void Kite2DDevice::Render_InvalidateShown() {
+    // Compared with what was presented, a repaint of the same picture would be kept back, and the
+    // window would go on showing what took its place.
+    m_presented.clear();
+    m_dirty->AddAll();
+}
+
 bool Kite2DDevice::Render_IsInvalid() const { return !m_dirty->Empty(); }
 
 void Kite2DDevice::Render_SetInvalidListener(std::function<void()> listener) {

@@ -71,19 +71,24 @@ std::string IconSizes(const std::string& display, const std::string& window) {
 
 namespace {
 
-// The manager's own window, named on the root window once it manages the screen; 0 before.
-bool ManagerNamed(Display* x) {
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+// Set on the root window by the manager's start-up command. The manager names itself on the root
+// window (_NET_SUPPORTING_WM_CHECK) before it loads its theme and takes in the windows already
+// there, and a window shown in between waits, unmapped, until some later event of the display
+// reaches the manager: its start-up command runs only once it manages the screen and listens.
+constexpr char kManagerReady[] = "_KQ_TEST_MANAGER_READY";
+
+bool ManagerReady(Display* x) {
+    const Atom ready = XInternAtom(x, kManagerReady, False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool named = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                          &count, &after, &data) == Success &&
-                       count == 1;
+    const bool set = XGetWindowProperty(x, DefaultRootWindow(x), ready, 0, 1, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &data) == Success &&
+                     count == 1;
     if (data) XFree(data);
-    return named;
+    return set;
 }
 
 // A window that is gone answers with an error, which only means it is not viewable.
@@ -163,13 +168,15 @@ bool AwaitKeyboard(const std::string& display, const std::string& window) {
 }
 
 WindowManager::WindowManager(const std::string& display)
-    : m_manager({"openbox", "--sm-disable"}, {"DISPLAY=" + display}, false) {
+    : m_manager({"openbox", "--sm-disable", "--startup",
+                 std::string("xprop -root -f ") + kManagerReady + " 32c -set " + kManagerReady + " 1"},
+                {"DISPLAY=" + display}, false) {
     Display* x = XOpenDisplay(display.c_str());
     if (!x) return;
     // Notices asked for before the property is read: its arrival in between is not missed.
     XSelectInput(x, DefaultRootWindow(x), PropertyChangeMask);
-    m_running = AwaitEvent(x, ManagerNamed(x),
-                           [&](const XEvent& event) { return event.type == PropertyNotify && ManagerNamed(x); });
+    m_running = AwaitEvent(x, ManagerReady(x),
+                           [&](const XEvent& event) { return event.type == PropertyNotify && ManagerReady(x); });
     XCloseDisplay(x);
 }
 

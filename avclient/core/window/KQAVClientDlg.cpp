@@ -2,6 +2,7 @@
 
 #include "core/state/ClientState.h"
 #include "core/session/PictureQueue.h"
+#include "core/window/DevicePaint.h"
 #include "core/window/PackLoad.h"
 #include "core/worker/PanelCommands.h"
 #include "core/view/RootPanel.h"
@@ -157,6 +158,9 @@ LRESULT CALLBACK KQAVClientDlg::WindowProc(HWND hwnd, UINT message, WPARAM wPara
 
 LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     Kite2DWindows& tree = m_env.tree;
+    if (LRESULT answer = 0; AnswerPaintMessage(m_hwnd, m_device, message, &answer)) {
+        return answer;
+    }
     switch (message) {
     case WM_CREATE: return OnCreate();
     case WM_CLOSE: DestroyWindow(m_hwnd); return 0;
@@ -189,8 +193,14 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: tree.Delivery_LButtonDblClk(PointOf(lParam)); return 0;
     case WM_RBUTTONDOWN: tree.Delivery_RButtonDown(PointOf(lParam)); return 0;
     case WM_RBUTTONUP: tree.Delivery_RButtonUp(PointOf(lParam)); return 0;
-    case WM_MOUSEMOVE: tree.Delivery_MouseMove(PointOf(lParam)); return 0;
-    case WM_MOUSELEAVE: tree.Delivery_MouseLeave(); return 0;
+    case WM_MOUSEMOVE:
+        TrackLeave();
+        tree.Delivery_MouseMove(PointOf(lParam));
+        return 0;
+    case WM_MOUSELEAVE:
+        m_trackingLeave = false;
+        tree.Delivery_MouseLeave();
+        return 0;
     case WM_MOUSEWHEEL: tree.Delivery_MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), PointOf(lParam)); return 1;
     case WM_KEYDOWN: OnKeyDown(static_cast<unsigned>(wParam)); return DefWindowProcW(m_hwnd, message, wParam, lParam);
     case WM_KEYUP: OnKeyUp(static_cast<unsigned>(wParam)); return DefWindowProcW(m_hwnd, message, wParam, lParam);
@@ -345,6 +355,19 @@ void KQAVClientDlg::Paint() {
     m_paintOwed = false;
     m_lastPaint = std::chrono::steady_clock::now();
     m_env.tree.Delivery_Paint();
+}
+
+void KQAVClientDlg::TrackLeave() {
+    // The system tells of the pointer's leaving (out of the window, or the window minimised or
+    // hidden under it) only when asked, once per entry: otherwise whatever it lit stays lit.
+    if (m_trackingLeave) {
+        return;
+    }
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = m_hwnd;
+    m_trackingLeave = TrackMouseEvent(&track) != FALSE;
 }
 
 void KQAVClientDlg::OnKeyDown(unsigned key) {

@@ -89,6 +89,7 @@ private:
     void Paint();
     // Sets the platform timer for the next period due (or the next paint the tick owes).
     void ArmTick();
+    void TrackLeave();
     void OnKeyDown(unsigned key);
     void OnKeyUp(unsigned key);
     void OnDownloadDoneMessage(int type, const DownloadResult& result);
@@ -127,5 +128,6 @@ private:
     std::chrono::steady_clock::time_point m_nextTick;  // when the platform timer is set to fire
     bool m_paintOwed = false;  // a paint asked for too soon after the last one waits for the tick
     int m_controlKey = 0;
+    bool m_trackingLeave = false;  // a WM_MOUSELEAVE is asked for
     bool m_threadsStarted = false;
 };

@@ -79,6 +79,10 @@ public:
     // Marks a place of the back buffer for the next System_BeginUpdate; any thread.
     void Render_Invalidate(const Kite2DRect& rect);
     void Render_InvalidateAll();
+    // The window no longer shows what was presented (its surface erased, the window shown again):
+    // the next frame repaints all of the buffer and is presented whatever it compares to. On the
+    // thread that paints.
+    void Render_InvalidateShown();
     bool Render_IsInvalid() const;
     // Called each time a place is marked while none was, on the thread that marked it (any): an
     // owner that paints on demand wakes its painting thread there instead of looking at intervals.

@@ -116,6 +116,8 @@ void conceal(HWND hwnd) {
     HWND focus = InputRouter::instance().focus();
     if (focus && (focus == hwnd || IsChild(hwnd, focus))) InputRouter::instance().setFocus(GetParent(hwnd));
     if (topLevel) {
+        // Gone from under the pointer: what it lit is let go, as when the pointer leaves it.
+        InputRouter::instance().exit(hwnd);
         WithBackend([&](WindowBackend& b) { b.show(hwnd, SW_HIDE); });
         if (!tree().backend() && InputRouter::instance().active() == hwnd) InputActivate(hwnd, false);
     }
@@ -128,6 +130,7 @@ void minimize(HWND hwnd) {
         if (!w || w->parent || w->minimized) return;
         w->minimized = true;
     }
+    InputRouter::instance().exit(hwnd);
     WithBackend([&](WindowBackend& b) { b.show(hwnd, SW_MINIMIZE); });
     SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
 }

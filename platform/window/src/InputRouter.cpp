@@ -273,7 +273,14 @@ void InputRouter::wheel(HWND top, int x, int y, int delta, WPARAM keys) {
     post(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), MAKELPARAM(screen.x, screen.y));
 }
 
-void InputRouter::exit(HWND top) { changeHover(nullptr); }
+void InputRouter::exit(HWND top) {
+    {
+        Lock lock(treeMutex());
+        // The pointer may already be in another window, which keeps its hover.
+        if (m_hover && !within(WindowTree::instance(), m_hover, top)) return;
+    }
+    changeHover(nullptr);
+}
 
 // Null for a disabled window, which takes no keyboard input.
 HWND InputRouter::keyTarget(HWND top) {

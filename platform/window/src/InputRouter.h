@@ -32,6 +32,7 @@ public:
 
     void mouse(HWND top, UINT message, int x, int y, WPARAM keys, DWORD time);
     void wheel(HWND top, int x, int y, int delta, WPARAM keys);
+    // The pointer left the top-level window (or the window left the screen under it).
     void exit(HWND top);
     void key(HWND top, UINT vk, bool down, UINT scanCode, UINT modifiers);
     void text(HWND top, const std::wstring& text, bool fromInputMethod);

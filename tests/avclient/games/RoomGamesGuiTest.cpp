@@ -12,6 +12,7 @@
 #include "KQPGame_FingerGuess.pb.h"
 #include "KQPGame_GiftAccu.pb.h"
 #include "KQPRoom2Client_Dishu.pb.h"
+#include "MoleStartNotice.h"
 #include "peer/HttpPeer.h"
 
 #include <cairo.h>
@@ -171,12 +172,7 @@ TEST_F(RoomGamesGui, WhackAMoleSignsUpJoinsTheGameServerAndHitsAMole) {
     ASSERT_TRUE(rig.Service().WaitFor(id::KQDishuSignupReq, 1, RoomGuiRig::kStateWithin).has_value());
     EXPECT_TRUE(HallToldBalance(4500));
 
-    KQRoom_Dishu::KQDishuStartNtf start;
-    start.set_ipaddr("127.0.0.1");
-    start.set_port(server.Port());
-    start.set_sessid(7);
-    start.set_guid("G7");
-    Push(id::KQDishuStartNtf, start);
+    rig.Service().Push(MoleStartNotice(server.Port(), 7, "G7"));
     const std::optional<kqgame::AuthRequest> auth = server.WaitAuth();
     ASSERT_TRUE(auth.has_value());
     EXPECT_EQ(rig.Account(), auth->username);

@@ -229,6 +229,8 @@ bool RoomGuiRig::AwaitPaintedScreen(const std::string& shot, const std::function
     return shown;
 }
 
+std::string RoomGuiRig::Window() { return kqtest::FindWindow(m_display, "^" + Narrow(m_caption) + "$"); }
+
 bool RoomGuiRig::WindowPlace(int* x, int* y) {
     const std::filesystem::path answer = m_folder.Path() / "place.txt";
     if (RunOnDisplay({"sh", "-c",

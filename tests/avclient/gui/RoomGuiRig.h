@@ -93,6 +93,10 @@ public:
     std::optional<Message> Received(uint32_t request, size_t nth = 1, std::chrono::milliseconds within = kStateWithin) {
         return ReceivedBy<Message>(Service(), request, nth, within);
     }
+    // The display the client shows on, once started.
+    const std::string& Display() const { return m_display; }
+    // The room window's id as xdotool prints it, once it shows; empty when it never does.
+    std::string Window();
     // Where the room window's top-left corner stands on the screen (1280 x 800); false when the
     // window cannot be found.
     bool WindowPlace(int* x, int* y);
