@@ -217,6 +217,10 @@ class Picture:
     def emoji(self, box, char, alpha=255, angle=0.0, scale=1.0):
         self.overlays.append(("emoji", box, char, alpha, angle, scale))
 
+    def words(self):
+        """The texts written on the picture, blanks left out."""
+        return [item[2] for item in self.overlays if item[0] == "text" and item[2].strip()]
+
     def render(self, words=True):
         """The picture at its size; without its texts when `words` is false (see write_words)."""
         # Box averaging: a flat fill stays exactly its colour up to the shape's edge (no ringing).

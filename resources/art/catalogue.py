@@ -390,7 +390,8 @@ def design_for(name, ctx):
 
 
 def draw(name, width, height, frames, numbers=()):
-    """The finished picture (frames side by side for a strip)."""
+    """The finished picture (frames side by side for a strip); its info "words" lists the texts
+    written on it."""
     ctx = {"numbers": numbers, "name": name}
     design, state = design_for(name, ctx)
     random.seed(name)  # reproducible texture
@@ -398,6 +399,7 @@ def draw(name, width, height, frames, numbers=()):
     W.current_key = folder + "/" + base
     from PIL import Image
     strip = Image.new("RGBA", (width * frames, height), (0, 0, 0, 0))
+    words = []
     for i in range(frames):
         pic = canvas.Picture(width, height)
         ctx["frame"], ctx["frames"] = i, frames
@@ -405,6 +407,7 @@ def draw(name, width, height, frames, numbers=()):
             ctx_anim(pic, i, frames)
         else:
             design(pic, state, ctx)
+        words += pic.words()
         if state == "disabled":
             # The control fades; its words stay readable on the faded ground, muted like it.
             backdrop = P.LIGHT if folder in HALL_FOLDERS else P.PANEL
@@ -413,6 +416,7 @@ def draw(name, width, height, frames, numbers=()):
         else:
             image = pic.render()
         strip.paste(image, (i * width, 0))
+    strip.info["words"] = words  # what the tests judge for contrast
     return strip
 
 

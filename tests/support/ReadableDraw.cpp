@@ -121,17 +121,12 @@ std::string PictureKey(std::string name) {
     return name;
 }
 
-std::vector<std::regex> PicturesWithWords() {
-    std::vector<std::regex> names;
-    std::ifstream catalogue(KQ_ART_CATALOGUE);
-    const std::regex entry(
-        R"re(\("([a-z0-9_]+)", "([a-z0-9_]+)"\): (?:[BT]\((?:"[a-z]+", )?"|I\([^)]*label="|(?:APP|SHARE)\(.*?")[^"]+")re");
-    std::string line;
-    while (std::getline(catalogue, line)) {
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
-            names.emplace_back((*it)[1].str() + "/" + (*it)[2].str() + "(_[a-z]+)?\\.png");
-    }
-    return names;
+std::set<std::string> PicturesWithWords() {
+    std::set<std::string> keys;
+    std::ifstream list(KQ_PICTURES_WORDED);
+    for (std::string name; std::getline(list, name);)
+        if (!name.empty()) keys.insert(PictureKey(name));
+    return keys;
 }
 
 bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key) {
@@ -190,9 +185,9 @@ bool ReadableDraw::FixedPicture(const std::string& name) {
 }
 
 bool ReadableDraw::Worded(const std::string& name) {
-    static const std::vector<std::regex> worded = PicturesWithWords();
+    static const std::set<std::string> worded = PicturesWithWords();
     auto found = m_worded.find(name);
-    if (found == m_worded.end()) found = m_worded.emplace(name, MatchesAny(worded, PictureKey(name))).first;
+    if (found == m_worded.end()) found = m_worded.emplace(name, worded.count(PictureKey(name)) > 0).first;
     return found->second;
 }
 

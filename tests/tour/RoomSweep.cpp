@@ -117,7 +117,7 @@ std::string PathOf(const Kite2DWindows& window) {
 }
 
 SweepCheck::SweepCheck(std::vector<Allowed> allowed, std::set<std::string> video,
-                       std::function<std::string(const Kite2DWindows&)> describe, std::vector<std::regex> worded)
+                       std::function<std::string(const Kite2DWindows&)> describe, std::set<std::string> worded)
     : m_allowed(std::move(allowed)),
       m_video(std::move(video)),
       m_describe(std::move(describe)),
@@ -223,8 +223,7 @@ void SweepCheck::OnFill(const Kite2DRect& clip, const Kite2DRect& rect, K2DCOLOR
 }
 
 void SweepCheck::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) {
-    if (m_window && dynamic_cast<const Kite2DButton*>(m_window) &&
-        kqtour::MatchesAny(m_worded, kqtour::PictureKey(picture.name)))
+    if (m_window && dynamic_cast<const Kite2DButton*>(m_window) && m_worded.count(kqtour::PictureKey(picture.name)))
         m_wordedPicture[m_window] = picture.name;
     const PictureOpacity translucent(picture);
     Take(clip.Intersect(Extents(picture)), Draw::Picture, picture.name, translucent);
