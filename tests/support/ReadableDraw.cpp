@@ -272,19 +272,26 @@ void ReadableDraw::OnText(const Kite2DRect&, const Kite2DDrawnText& t) {
 }
 
 void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) {
-    // A disabled button's words may fade: it offers nothing to read.
-    if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || !m_window->IsEnableWindow() ||
-        picture.name.empty() || !Worded(picture.name))
+    // A disabled button's words read too: they say what it will do once it takes clicks.
+    if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || picture.name.empty() ||
+        !Worded(picture.name))
         return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     if (!buffer) return;
-    const Kite2DRect area =
-        clip.Intersect(PictureExtents(picture))
-            .Intersect(Kite2DRect(0, 0, cairo_image_surface_get_width(buffer), cairo_image_surface_get_height(buffer)));
-    if (area.IsEmpty()) return;
-    cairo_surface_flush(buffer);
+    // The picture's own rectangle where the windows around its button let it show, judged in a
+    // frame that repaints all of that: the same words then read the same whatever else the frame
+    // repaints. A part of it, or the card around it, gives surfaces of its own (a wide white label
+    // and a white card beside it count as one surface, not as words on the picture's fill).
+    const Kite2DRect extents = PictureExtents(picture);
+    Kite2DRect area(extents.left + 1, extents.top + 1, extents.right - 1, extents.bottom - 1);
+    for (const Kite2DWindows* w = m_window; w; w = w->GetParent()) area = area.Intersect(w->GetWindowRect());
+    area =
+        area.Intersect(Kite2DRect(0, 0, cairo_image_surface_get_width(buffer), cairo_image_surface_get_height(buffer)));
+    if (area.IsEmpty() || !(clip.Intersect(area) == area)) return;
     std::vector<char> repainted;
     MarkRepainted(area, &repainted);
+    if (std::find(repainted.begin(), repainted.end(), 0) != repainted.end()) return;
+    cairo_surface_flush(buffer);
     const double strongest = WordsContrast(buffer, area, repainted);
     if (strongest >= kReadable || FixedPicture(picture.name)) return;
     std::ostringstream key, line;
@@ -296,7 +303,7 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
 
 double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted) {
     // The surfaces: colours (to 3 bits a channel, so that a gentle gradient stays one or two) that
-    // cover a good part of the picture as drawn, the card around it included. The words are the
+    // cover a good part of the picture as drawn, the card where it is clear included. The words are the
     // strokes on a surface that stand out from it: pixels with the surface close on both sides and
     // no other surface near (the rim of a shape has it on one side only, or a second surface
     // beside). Each surface's words read when the strongest of them reaches the ratio against it.
