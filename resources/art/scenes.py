@@ -161,11 +161,13 @@ def playing_card(pic, n):
 
 def collect_card(pic, n):
     w, h = pic.w, pic.h
-    hue = [P.SECOND, BLUE, P.GOOD, P.WARNING, P.MAIN_FROM][n % 5]
+    # Each hue deep enough for the card's white number.
+    hue = P.deepened_under(P.WHITE, [P.SECOND, BLUE, P.GOOD, P.WARNING, P.MAIN_FROM][n % 5], 5.2)
     pic.rect((0, 0, w, h), 4, fill=hue)
     pic.rect((3, h - 3, w - 3, h - 1), 1, fill=P.GOLD)
-    pic.emoji((8, 8, w - 8, h - 22), pools.COLLECTIBLES[(n - 1) % len(pools.COLLECTIBLES)])
-    pic.text((0, h - 18, w, h - 2), "No.%d" % n, P.WHITE, 10)
+    pic.emoji((w * 0.13, w * 0.13, w * 0.87, h - h * 0.27), pools.COLLECTIBLES[(n - 1) % len(pools.COLLECTIBLES)])
+    size = max(10, int(round(h * 0.1)))
+    pic.text((0, h - size - 8, w, h - 2), "No.%d" % n, P.WHITE, size)
 
 
 def car(pic, n, big):
