@@ -304,7 +304,7 @@ DESIGNS = {
     ("redpacket", "hongbao_setting_confirm_btn"): B("main", "发红包"),
     ("redpacket", "hongbao_setting_cancel_btn"): B("quiet", "取消", surface="light"),
     ("redpacket", "gift_show_btn"): I(emoji="🎁"), ("redpacket", "hongbao_show_btn"): I(emoji="🧧"),
-    ("gamegb", "caiquan_btn"): B("second", "猜拳"), ("gamegb", "fabi_btn"): B("gold", "发币", factor=0.66),
+    ("gamegb", "caiquan_btn"): B("second", "猜拳"), ("gamegb", "fabi_btn"): B("gold", "发币"),
     ("gamegb", "finish_app_btn"): B("bad", "结束"), ("gamegb", "start_app_btn"): B("main", "开始发币", pill=True),
     ("cj", "caijin_info_close_btn"): I("close", danger=True), ("cj", "close_caijintip_btn"): B("quiet", "关闭"),
     ("cj", "progress_detail_btn"): lambda pic, state, ctx: scenes.jackpot_detail(pic, state),

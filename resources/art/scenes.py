@@ -1312,11 +1312,10 @@ def jackpot_help(pic):
 
 
 def coin_tool(pic):
-    """The coin-giving tool on glass: its receiver list (20, 160, 480 x 250) and the chosen
-    receiver (20, 102, 200 x 20) are written in dark brown, so each lies on a light card."""
+    """The coin-giving tool on glass: its receiver list (20, 160, 480 x 250) is written in dark
+    brown, so it lies on a light card (the chosen receiver's field brings its own with the list)."""
     W.surface(pic, "glass", 10, 0)
     pic.rect((14, 154, 506, 416), 6, fill=P.LIGHT)
-    pic.rect((14, 98, 226, 126), 4, fill=P.LIGHT)
 
 
 def jackpot_detail(pic, state):
