@@ -243,4 +243,8 @@ void ToolPresent::ResetGame() {
     m_chosen->ShowWindow(0);
     m_field->ShowWindow(0);
     m_fieldLabel->ShowWindow(0);
+    // A receiver of the list just closed is paid by no later give.
+    m_chosenText.clear();
+    m_chosenId = 0;
+    ShowChosen();
 }

@@ -120,6 +120,22 @@ TEST_F(ToolPresentTest, AnEmptyListStillOffersGiveAndFinishAndClosingEmptiesItWi
     EXPECT_TRUE(rig.TakePosted().empty());
 }
 
+TEST_F(ToolPresentTest, AReceiverChosenBeforeTheToolClosedIsNotPaidFromTheNextList) {
+    rig.Click(Button(kGame));
+    rig.root->StartToolPresent({{11, L"甲", 1000}});
+    rig.Click(Row(0));
+    rig.root->AddToolPresentPlayer(
+        11, GamePanelRig::Parsed<PtInner::GameGBSelPlayer>(rig.TakePosted().at(0).second).nickname());
+    rig.Click(Button(kClose));
+    tool->ShowWindow(1);
+    rig.Click(Button(kGame));
+    rig.root->StartToolPresent({{12, L"乙", 2000}});
+    EXPECT_EQ(std::vector<std::wstring>{kChooseHint}, Chosen());
+    rig.TakePosted();
+    rig.Click(Button(kGive));
+    EXPECT_TRUE(rig.TakePosted().empty()) << "the give pays nobody until a row of this list is chosen";
+}
+
 TEST(ToolPresentEntry, TheGameBoxOpensTheToolForAReceptionistAndTheHelpForAnAnchor) {
     GamePanelRig rig{0};
     rig.root->ShowRoom(1, 1, 0, 0);  // a receptionist at the own table
