@@ -95,12 +95,21 @@ def main():
     parser.add_argument("--out", required=True, help="program folder (Resources\\ lies below it)")
     parser.add_argument("--stamp", required=True)
     parser.add_argument("--manifest", help="writes place, name, width, height, frames of every picture")
+    parser.add_argument("--worded", help="writes the name of every picture that carries words")
     args = parser.parse_args()
 
     resources = os.path.join(args.out, "Resources")
     packs = {}
     seen = set()
     manifest = []
+    worded = []
+
+    def drawn(name, width, height, frames, values):
+        image = catalogue.draw(name, width, height, frames, values)
+        if image.info.get("words"):
+            worded.append(name)
+        return png_bytes(image)
+
     for name, place, width, height, frames, values in read_list(args.list):
         key = (place.lower(), name.lower().replace("\\", "/"))
         if key in seen:
@@ -110,14 +119,14 @@ def main():
         path = name.replace("\\", "/")
         if place.lower().endswith(".pk"):
             entries = packs.setdefault(place, [])
-            entries.append((path, png_bytes(catalogue.draw(name, width, height, frames, values))))
+            entries.append((path, drawn(name, width, height, frames, values)))
             if frames > 1:
                 entries.append((path + ".ani", ("frames=%d\nfps=10\n" % frames).encode()))
         elif place == "Skin0":
-            write_file(os.path.join(resources, "Skin0", path), png_bytes(catalogue.draw(name, width, height, 1, values)))
+            write_file(os.path.join(resources, "Skin0", path), drawn(name, width, height, 1, values))
         elif place == "loose":
             data = mask_bmp(name, width, height) if path.lower().endswith(".bmp") else \
-                png_bytes(catalogue.draw(name, width, height, 1, values))
+                drawn(name, width, height, 1, values)
             write_file(os.path.join(args.out, path), data)
         else:
             sys.exit("unknown place %r for %s" % (place, name))
@@ -130,6 +139,8 @@ def main():
         os.replace(target + ".tmp", target)
     if args.manifest:
         write_file(args.manifest, ("\n".join(manifest) + "\n").encode("utf-8"))
+    if args.worded:
+        write_file(args.worded, ("\n".join(worded) + "\n").encode("utf-8"))
     write_file(args.stamp, b"%d pictures\n" % len(seen))
 
 

@@ -12,6 +12,15 @@
 namespace {
 
 constexpr K2DCOLOR kTextColor = 0xff594241;
+// The chosen receiver's field, shown with the list: a light plate for the dark brown text, named
+// above it on the tool's dark glass, and saying what to do while nobody is chosen (until then the
+// give button does nothing).
+constexpr K2DCOLOR kFieldColor = 0xFFFBF8FE;
+constexpr K2DCOLOR kFieldLabelColor = 0xFFC9BEDD;
+constexpr K2DCOLOR kHintColor = 0xFF6B5F7D;
+constexpr int kFieldTextHeight = 13;
+constexpr const wchar_t* kFieldLabel = L"已选用户";
+constexpr const wchar_t* kChooseHint = L"请点选下面的用户";
 // The only game whose winners the tool pays: finger guessing.
 constexpr int kFingerGuess = 5;
 
@@ -123,6 +132,11 @@ int ToolPresent::OnCreate() {
                         L"GameGB\\finish_app_btn_active.png", false);
     m_give =
         c.Button(this, L"GameGB\\fabi_btn.png", L"GameGB\\fabi_btn_hover.png", L"GameGB\\fabi_btn_active.png", false);
+    m_field = c.Text(this, L"", kHintColor, K2D_DT_CENTER | K2D_DT_VCENTER | K2D_DT_SINGLELINE, false);
+    m_field->SetBgColor(kFieldColor);
+    m_field->SetTextHeight(kFieldTextHeight);
+    m_fieldLabel = c.Text(this, kFieldLabel, kFieldLabelColor, K2D_DT_VCENTER | K2D_DT_SINGLELINE, false);
+    m_fieldLabel->SetTextHeight(kFieldTextHeight);
     m_chosen = c.Text(this, L"", kTextColor, 0);
     m_close = c.Button(this, L"Btn\\header_close.png", L"Btn\\header_close_hover.png", L"Btn\\header_close_active.png");
     m_list = c.Add<KQWinPlayerList>(this, true, PostsThrough(m_host));
@@ -141,7 +155,10 @@ int ToolPresent::OnMoveWindow() {
     m_game->MoveWindow(L + 20, T + 40, 63, 30);
     m_start->MoveWindow(L + 20, T + 95, 101, 31);
     m_finish->MoveWindow(R - 90, T + 95, 67, 31);
-    m_give->MoveWindow(R - 140, T + 105, 29, 15);
+    // On the finish button's row at its height: room for words of a readable size.
+    m_give->MoveWindow(R - 150, T + 95, 52, 31);
+    m_field->MoveWindow(L + 14, T + 98, 212, 28);
+    m_fieldLabel->MoveWindow(L + 20, T + 76, 200, 18);
     m_chosen->MoveWindow(L + 20, T + 102, 200, 20);
     m_close->MoveWindow(R - 27, T + 5, 22, 20);
     m_list->MoveWindow(L + 20, T + 160, 480, 250);
@@ -181,7 +198,7 @@ void ToolPresent::OnBtnSendCoin() {
     PostOrLog(PostsThrough(m_host), PanelCommand::GiveCoinsGive, give, L"ToolPresent::OnBtnSendCoin", __LINE__);
     m_list->RemovePlayer(std::to_string(m_chosenId));
     m_chosenText.clear();
-    m_chosen->SetText(L"");
+    ShowChosen();
 }
 
 void ToolPresent::OnBtnGameOver() {
@@ -198,13 +215,21 @@ void ToolPresent::FillReceiverList(const std::vector<GiveCoinsReceiver>& receive
     m_give->ShowWindow(1);
     m_finish->ShowWindow(1);
     m_start->ShowWindow(0);
+    m_field->ShowWindow(1);
+    m_fieldLabel->ShowWindow(1);
+    ShowChosen();
 }
 
 void ToolPresent::SetSelectedPlayer(const std::string& nickname, uint32_t id) {
     AnsiToWide(nickname, &m_chosenText);
-    m_chosen->SetText(m_chosenText.c_str());
     m_chosen->ShowWindow(1);
     m_chosenId = id;
+    ShowChosen();
+}
+
+void ToolPresent::ShowChosen() {
+    m_chosen->SetText(m_chosenText.c_str());
+    m_field->SetText(m_chosenText.empty() ? kChooseHint : L"");
 }
 
 void ToolPresent::ResetGame() {
@@ -216,4 +241,10 @@ void ToolPresent::ResetGame() {
     m_list->Clear();
     m_list->ShowWindow(0);
     m_chosen->ShowWindow(0);
+    m_field->ShowWindow(0);
+    m_fieldLabel->ShowWindow(0);
+    // A receiver of the list just closed is paid by no later give.
+    m_chosenText.clear();
+    m_chosenId = 0;
+    ShowChosen();
 }

@@ -70,6 +70,8 @@ private:
     void OnBtnGameSend();
     void OnBtnSendCoin();
     void OnBtnGameOver();
+    // The chosen receiver's field: the chosen text, or what to do while none is chosen.
+    void ShowChosen();
 
     OwnedChildren m_children;
     Kite2DStatic* m_background = nullptr;
@@ -77,6 +79,8 @@ private:
     Kite2DButton* m_start = nullptr;
     Kite2DButton* m_finish = nullptr;
     Kite2DButton* m_give = nullptr;
+    Kite2DStatic* m_field = nullptr;
+    Kite2DStatic* m_fieldLabel = nullptr;
     Kite2DStatic* m_chosen = nullptr;
     Kite2DButton* m_close = nullptr;
     KQWinPlayerList* m_list = nullptr;

@@ -217,15 +217,49 @@ class Picture:
     def emoji(self, box, char, alpha=255, angle=0.0, scale=1.0):
         self.overlays.append(("emoji", box, char, alpha, angle, scale))
 
-    def render(self):
+    def words(self):
+        """The texts written on the picture, blanks left out."""
+        return [item[2] for item in self.overlays if item[0] == "text" and item[2].strip()]
+
+    def render(self, words=True):
+        """The picture at its size; without its texts when `words` is false (see write_words)."""
         # Box averaging: a flat fill stays exactly its colour up to the shape's edge (no ringing).
         image = self.big if self.ss == 1 else self.big.resize((self.w, self.h), Image.Resampling.BOX)
         for item in self.overlays:
             if item[0] == "text":
-                _draw_text(image, *item[1:], dy=self.dy)
+                if words:
+                    _draw_text(image, *item[1:], dy=self.dy)
             else:
                 _draw_emoji(image, *item[1:], dy=self.dy)
         return image
+
+    def write_words(self, image, backdrop, ratio, fade=0.45):
+        """Writes the texts on `image`, the picture rendered without them and faded since (a
+        disabled control): each in its colour faded as the picture was, over the ground under it
+        (`backdrop` where the picture is clear), then moved away from that ground in lightness
+        just until it stands `ratio` from it, so that it looks as muted as it can and still reads."""
+        for item in self.overlays:
+            if item[0] != "text":
+                continue
+            box, text, colour, size, align, shadow, alpha = item[1:]
+            ground = _ground(image, box, backdrop)
+            faded = palette.mix(ground, palette.desaturate(colour, 0.4), fade)
+            _draw_text(image, box, text, palette.standing_from(faded, ground, ratio), size, align, shadow, alpha,
+                       dy=self.dy)
+
+
+def _ground(image, box, backdrop):
+    """The colour most of `box` shows, `backdrop` where the image is clear."""
+    x0, y0, x1, y1 = (int(round(v)) for v in box)
+    x0, y0 = max(0, x0), max(0, y0)
+    x1, y1 = min(image.width, x1), min(image.height, y1)
+    counts = {}
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            r, g, b, a = image.getpixel((x, y))
+            colour = (r, g, b) if a >= 128 else tuple(backdrop[:3])
+            counts[colour] = counts.get(colour, 0) + 1
+    return max(counts, key=counts.get) if counts else tuple(backdrop[:3])
 
 
 def _draw_text(image, box, text, colour, size, align, shadow, alpha, dy=0):

@@ -1,6 +1,7 @@
 """How each picture looks. A design is chosen by the picture's folder and base name (the state
 comes from the name's ending, see names.py); families of numbered pictures (gifts, faces,
 levels, cards, cars) are drawn by rule."""
+import math
 import random
 import re
 
@@ -75,13 +76,16 @@ def CHIP(value):
         if state in ("hover", "pressed"):
             pic.glow((0, 0, w, h), P.GOLD, alpha=140 if state == "hover" else 90)
         colours = {1000: (58, 142, 255), 5000: P.GOOD, 10000: P.SECOND, 50000: P.BAD}
-        rim = P.for_state(colours.get(value, P.GOLD), state)
+        # The rim deep enough for its white marks in every state, a hovered one still the lighter.
+        rim = P.for_state(P.deepened_under(P.WHITE, colours.get(value, P.GOLD), 5.2), state)
+        rim = P.deepened_under(P.WHITE, rim, 4.8)
         pic.ellipse((x0, y0, x0 + d, y0 + d), fill=rim)
+        # The dashes of the rim: thin white strokes across it, reading on it as the value does.
         for i in range(8):
-            import math
             a = i * math.pi / 4
-            cx, cy = x0 + d / 2.0 + math.cos(a) * d * 0.43, y0 + d / 2.0 + math.sin(a) * d * 0.43
-            pic.ellipse((cx - d * 0.05, cy - d * 0.05, cx + d * 0.05, cy + d * 0.05), fill=P.WHITE)
+            cx, cy = x0 + d / 2.0, y0 + d / 2.0
+            pic.lines([(cx + math.cos(a) * d * 0.37, cy + math.sin(a) * d * 0.37),
+                       (cx + math.cos(a) * d * 0.47, cy + math.sin(a) * d * 0.47)], P.WHITE, 2.4)
         k = d * 0.32
         c = (x0 + d / 2.0, y0 + d / 2.0)
         pic.ellipse((c[0] - k, c[1] - k, c[0] + k, c[1] + k), fill=P.GOLD)
@@ -106,11 +110,14 @@ def QTY(number, words):
 
 
 def SIZE_MARK(word):
+    """A row of the chat's font-size picker, which is a light card."""
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
-        pic.rect((0, 0, w, h), 4, fill=P.WHITE, alpha=36 if state == "hover" else 18)
-        icons.draw(pic, "letter", (4, 3, h - 1, h - 3), P.WHITE if state == "hover" else P.QUIET_LABEL)
-        pic.text((h, 0, w - 2, h), word, P.WHITE if state == "hover" else P.QUIET_LABEL, 11)
+        hover = state == "hover"
+        pic.rect((0, 0, w, h), 4, fill=W.own(P.shift_lightness(P.LIGHT_BORDER, -0.04 if hover else 0.03)))
+        ink = P.TEXT_DARK if hover else P.TEXT_DARK_2
+        icons.draw(pic, "letter", (4, 3, h - 1, h - 3), ink)
+        pic.text((h, 0, w - 2, h), word, ink, 11)
     return draw
 
 
@@ -297,7 +304,7 @@ DESIGNS = {
     ("redpacket", "hongbao_setting_confirm_btn"): B("main", "发红包"),
     ("redpacket", "hongbao_setting_cancel_btn"): B("quiet", "取消", surface="light"),
     ("redpacket", "gift_show_btn"): I(emoji="🎁"), ("redpacket", "hongbao_show_btn"): I(emoji="🧧"),
-    ("gamegb", "caiquan_btn"): B("second", "猜拳"), ("gamegb", "fabi_btn"): B("gold", "发币", factor=0.66),
+    ("gamegb", "caiquan_btn"): B("second", "猜拳"), ("gamegb", "fabi_btn"): B("gold", "发币"),
     ("gamegb", "finish_app_btn"): B("bad", "结束"), ("gamegb", "start_app_btn"): B("main", "开始发币", pill=True),
     ("cj", "caijin_info_close_btn"): I("close", danger=True), ("cj", "close_caijintip_btn"): B("quiet", "关闭"),
     ("cj", "progress_detail_btn"): lambda pic, state, ctx: scenes.jackpot_detail(pic, state),
@@ -366,6 +373,10 @@ def _rule(folder, base, stem, state, ctx):
     return scenes.SCENES.get((folder, base)) or scenes.guess(folder, base)
 
 
+# How far a disabled control's words stand from its faded ground: the readable 4.5:1 and a margin
+# for the soft edges of their strokes.
+DISABLED_WORDS = 5.0
+
 # Folders of the hall's skin: its controls sit on light cards; the room's on its dark panels.
 HALL_FOLDERS = {"button", "sysbtn", "sysmenu", "checkbox", "edit", "other", "scrollbar", "anchoricon"}
 
@@ -379,7 +390,8 @@ def design_for(name, ctx):
 
 
 def draw(name, width, height, frames, numbers=()):
-    """The finished picture (frames side by side for a strip)."""
+    """The finished picture (frames side by side for a strip); its info "words" lists the texts
+    written on it."""
     ctx = {"numbers": numbers, "name": name}
     design, state = design_for(name, ctx)
     random.seed(name)  # reproducible texture
@@ -387,6 +399,7 @@ def draw(name, width, height, frames, numbers=()):
     W.current_key = folder + "/" + base
     from PIL import Image
     strip = Image.new("RGBA", (width * frames, height), (0, 0, 0, 0))
+    words = []
     for i in range(frames):
         pic = canvas.Picture(width, height)
         ctx["frame"], ctx["frames"] = i, frames
@@ -394,10 +407,16 @@ def draw(name, width, height, frames, numbers=()):
             ctx_anim(pic, i, frames)
         else:
             design(pic, state, ctx)
-        image = pic.render()
+        words += pic.words()
         if state == "disabled":
-            image = canvas.disabled(image, P.LIGHT if names.split(name)[0] in HALL_FOLDERS else P.PANEL)
+            # The control fades; its words stay readable on the faded ground, muted like it.
+            backdrop = P.LIGHT if folder in HALL_FOLDERS else P.PANEL
+            image = canvas.disabled(pic.render(words=False), backdrop)
+            pic.write_words(image, backdrop, DISABLED_WORDS)
+        else:
+            image = pic.render()
         strip.paste(image, (i * width, 0))
+    strip.info["words"] = words  # what the tests judge for contrast
     return strip
 
 
@@ -432,7 +451,6 @@ DESIGNS.update({
 
 def _tmp_frame(pic, state, ctx):
     """Loose frames of the full-window gift animations: a burst that opens frame by frame."""
-    import math
     stem = names.split(ctx["name"])[1]
     kind, variant, frame = (int(x) for x in stem.split("_"))
     w, h = pic.w, pic.h

@@ -75,6 +75,17 @@ def deepened_under(ink, fill, ratio):
     return fill
 
 
+def standing_from(ink, ground, ratio):
+    """The ink lightened on a dark ground, darkened on a light one, in steps of 2 % of lightness,
+    until it stands `ratio` from the ground; white or black when no step of its hue does."""
+    step = 0.02 if luminance(ground) < 0.18 else -0.02
+    for i in range(51):
+        shade = shift_lightness(ink, step * i)
+        if contrast(shade, ground) >= ratio:
+            return shade
+    return WHITE if step > 0 else (0, 0, 0)
+
+
 def desaturate(rgb, keep):
     if rgb is None:
         return None

@@ -19,7 +19,10 @@ def round_badge(pic, state, word, colour):
     w, h = pic.w, pic.h
     if state == "pressed":
         pic.dy = 1
-    c = P.for_state(colour, state)
+    # Deep enough that the white word reads on the lightest part of the ball in every state.
+    c = P.for_state(P.deepened_under(P.WHITE, colour, 5.2), state)
+    while P.contrast(P.WHITE, P.shift_lightness(c, 0.1)) < 4.8:
+        c = P.shift_lightness(c, -0.02)
     if state == "hover":
         pic.glow((0, 0, w, h), colour, alpha=120)
     pic.ellipse((4, 4 + pic.dy, w - 4, h - 4 + pic.dy), top=P.shift_lightness(c, 0.1), bottom=P.shift_lightness(c, -0.08))
@@ -104,7 +107,8 @@ def face(pic, n):
     w, h = pic.w, pic.h
     if 3000 <= n < 3100:
         word = pools.WORDS[(n - 3000) % len(pools.WORDS)]
-        hue = [P.MAIN_FROM, P.SECOND, BLUE, P.GOOD, P.WARNING][n % 5]
+        # A word sticker: each hue deep enough for its white word.
+        hue = P.deepened_under(P.WHITE, [P.MAIN_FROM, P.SECOND, BLUE, P.GOOD, P.WARNING][n % 5], 5.2)
         pic.rect((0, 0, w, h), 6, fill=hue)
         pic.highlight((0, 0, w, h), 6)
         t, s = canvas.fit_label(word, w - 10, h - 6, factor=0.62)
@@ -157,11 +161,13 @@ def playing_card(pic, n):
 
 def collect_card(pic, n):
     w, h = pic.w, pic.h
-    hue = [P.SECOND, BLUE, P.GOOD, P.WARNING, P.MAIN_FROM][n % 5]
+    # Each hue deep enough for the card's white number.
+    hue = P.deepened_under(P.WHITE, [P.SECOND, BLUE, P.GOOD, P.WARNING, P.MAIN_FROM][n % 5], 5.2)
     pic.rect((0, 0, w, h), 4, fill=hue)
     pic.rect((3, h - 3, w - 3, h - 1), 1, fill=P.GOLD)
-    pic.emoji((8, 8, w - 8, h - 22), pools.COLLECTIBLES[(n - 1) % len(pools.COLLECTIBLES)])
-    pic.text((0, h - 18, w, h - 2), "No.%d" % n, P.WHITE, 10)
+    pic.emoji((w * 0.13, w * 0.13, w * 0.87, h - h * 0.27), pools.COLLECTIBLES[(n - 1) % len(pools.COLLECTIBLES)])
+    size = max(10, int(round(h * 0.1)))
+    pic.text((0, h - size - 8, w, h - 2), "No.%d" % n, P.WHITE, size)
 
 
 def car(pic, n, big):
@@ -829,11 +835,16 @@ def seat(kind, disabled=False):
 def seat_button(kind):
     colour = {"free": P.GOOD, "cheap": BLUE, "expensive": P.GOLD}[kind]
 
+    ink = P.GOLD_LABEL if kind == "expensive" else P.WHITE
+    # The badge deep enough for its white sign up to the light top of its gradient.
+    fill = colour
+    while P.contrast(ink, P.shift_lightness(fill, 0.08)) < 4.8:
+        fill = P.shift_lightness(fill, -0.02)
+
     def draw(pic, state, ctx):
         w, h = pic.w, pic.h
-        pic.ellipse((1, 1, w - 1, h - 1), top=P.shift_lightness(colour, 0.08), bottom=P.shift_lightness(colour, -0.1))
-        pic.text((0, 0, w, h), {"free": "免", "cheap": "抢", "expensive": "贵"}[kind],
-                 P.GOLD_LABEL if kind == "expensive" else P.WHITE, 15)
+        pic.ellipse((1, 1, w - 1, h - 1), top=P.shift_lightness(fill, 0.08), bottom=P.shift_lightness(fill, -0.1))
+        pic.text((0, 0, w, h), {"free": "免", "cheap": "抢", "expensive": "贵"}[kind], ink, 15)
     return draw
 
 
@@ -1092,7 +1103,8 @@ SCENES = {
                                                                   pic.text((0, 0, pic.w, pic.h), "还没有座驾停在这里", P.QUIET_LABEL, 15)),
     ("transporttaxi", "unselect_default_pic"): lambda pic, s, c: (W.surface(pic, "glass", 10),
                                                                  pic.text((0, 0, pic.w, pic.h), "选择一辆座驾", P.QUIET_LABEL, 15)),
-    ("transporttaxi", "open_seat_ico"): lambda pic, s, c: (pic.ellipse((2, 2, pic.w - 2, pic.h - 2), fill=P.GOOD),
+    ("transporttaxi", "open_seat_ico"): lambda pic, s, c: (pic.ellipse((2, 2, pic.w - 2, pic.h - 2),
+                                                                      fill=P.deepened_under(P.WHITE, P.GOOD, 4.8)),
                                                           pic.text((0, 0, pic.w, pic.h), "P", P.WHITE, 28)),
     ("transporttaxi", "unopen_seat_ico"): lambda pic, s, c: (pic.ellipse((2, 2, pic.w - 2, pic.h - 2), fill=(120, 110, 140)),
                                                             icons.draw(pic, "lock", (16, 14, pic.w - 16, pic.h - 16), P.WHITE)),
@@ -1148,7 +1160,8 @@ def _seat_held(pic):
 def bar_tab(pic, state, word, arrow):
     """A block of the room's title bar (the anchor list's switch): full height, square corners."""
     w, h = pic.w, pic.h
-    fill = {"hover": P.shift_lightness(P.PANEL, 0.1), "pressed": P.SECOND}.get(state, P.shift_lightness(P.PANEL, 0.04))
+    fill = {"hover": P.shift_lightness(P.PANEL, 0.1), "pressed": P.deepened_under(P.WHITE, P.SECOND, 5.2)}.get(
+        state, P.shift_lightness(P.PANEL, 0.04))
     pic.rect((0, 0, w, h), 0, fill=fill)
     pic.rect((0, h - 2, w, h), 0, fill=P.SECOND if state != "pressed" else P.GOLD)
     W._content(pic, (0, 0, w, h), state, word, arrow, None, P.WHITE, 0.4)
@@ -1299,11 +1312,10 @@ def jackpot_help(pic):
 
 
 def coin_tool(pic):
-    """The coin-giving tool on glass: its receiver list (20, 160, 480 x 250) and the chosen
-    receiver (20, 102, 200 x 20) are written in dark brown, so each lies on a light card."""
+    """The coin-giving tool on glass: its receiver list (20, 160, 480 x 250) is written in dark
+    brown, so it lies on a light card (the chosen receiver's field brings its own with the list)."""
     W.surface(pic, "glass", 10, 0)
     pic.rect((14, 154, 506, 416), 6, fill=P.LIGHT)
-    pic.rect((14, 98, 226, 126), 4, fill=P.LIGHT)
 
 
 def jackpot_detail(pic, state):

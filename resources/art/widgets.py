@@ -254,6 +254,10 @@ def shield(pic, level, top_level=60, text=True, family=False):
     tiers = [(150, 150, 160), P.GOOD, (58, 142, 255), P.SECOND, P.GOLD, P.BAD]
     tier = min(len(tiers) - 1, int(level * len(tiers) / (top_level + 1)))
     colour = tiers[tier]
+    if colour != P.GOLD:
+        # Deep enough for the white number, up to the lighter inside of a family's shield.
+        while P.contrast(P.WHITE, P.shift_lightness(colour, 0.1)) < 4.8:
+            colour = P.shift_lightness(colour, -0.02)
     w, h = pic.w, pic.h
     if family:
         pts = [(1, 1), (w - 1, 1), (w - 1, h * 0.6), (w / 2.0, h - 1), (1, h * 0.6)]
@@ -264,7 +268,7 @@ def shield(pic, level, top_level=60, text=True, family=False):
         pic.rect((0, 0, w, h), 4, fill=colour)
         pic.highlight((0, 0, w, h), 4)
     if text:
-        label_colour = P.GOLD_LABEL if colour in (P.GOLD,) else P.WHITE
+        label_colour = P.GOLD_LABEL if colour == P.GOLD else P.WHITE
         word = str(level)
         size = max(8, int(h * 0.62))
         while size > 7 and canvas.text_width(word, size) > w - 3:

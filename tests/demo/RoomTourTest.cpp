@@ -658,12 +658,12 @@ TEST_F(AnchorTour, TheAnchorGoesLiveAndStartsPk) {
 // The coin-giving tool (536 x 420 at (156, 70)), opened from the app box's second entry of its
 // second row (40 x 60 at (60, 80)): its game button (63 x 30) at (20, 40), the start button
 // (101 x 31) at (20, 95), the receivers' list from (20, 160) in rows 20 high, and the give button
-// (29 x 15) at (R - 140, 105).
+// (52 x 31) at (R - 150, 95).
 constexpr int kCoinAppX = 404 + 60 + 20, kCoinAppY = 82 + 80 + 30;
 constexpr int kCoinGameX = 156 + 20 + 31, kCoinGameY = 70 + 40 + 15;
 constexpr int kCoinStartX = 156 + 20 + 50, kCoinStartY = 70 + 95 + 15;
 constexpr int kCoinFirstRowX = 156 + 20 + 120, kCoinFirstRowY = 70 + 160 + 9;
-constexpr int kCoinGiveX = 692 - 140 + 14, kCoinGiveY = 70 + 105 + 7;
+constexpr int kCoinGiveX = 692 - 150 + 26, kCoinGiveY = 70 + 95 + 15;
 
 class ReceptionistTour : public RoomTour {
 protected:

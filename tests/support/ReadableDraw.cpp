@@ -121,17 +121,12 @@ std::string PictureKey(std::string name) {
     return name;
 }
 
-std::vector<std::regex> PicturesWithWords() {
-    std::vector<std::regex> names;
-    std::ifstream catalogue(KQ_ART_CATALOGUE);
-    const std::regex entry(
-        R"re(\("([a-z0-9_]+)", "([a-z0-9_]+)"\): (?:[BT]\((?:"[a-z]+", )?"|I\([^)]*label="|(?:APP|SHARE)\(.*?")[^"]+")re");
-    std::string line;
-    while (std::getline(catalogue, line)) {
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
-            names.emplace_back((*it)[1].str() + "/" + (*it)[2].str() + "(_[a-z]+)?\\.png");
-    }
-    return names;
+std::set<std::string> PicturesWithWords() {
+    std::set<std::string> keys;
+    std::ifstream list(KQ_PICTURES_WORDED);
+    for (std::string name; std::getline(list, name);)
+        if (!name.empty()) keys.insert(PictureKey(name));
+    return keys;
 }
 
 bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key) {
@@ -190,9 +185,9 @@ bool ReadableDraw::FixedPicture(const std::string& name) {
 }
 
 bool ReadableDraw::Worded(const std::string& name) {
-    static const std::vector<std::regex> worded = PicturesWithWords();
+    static const std::set<std::string> worded = PicturesWithWords();
     auto found = m_worded.find(name);
-    if (found == m_worded.end()) found = m_worded.emplace(name, MatchesAny(worded, PictureKey(name))).first;
+    if (found == m_worded.end()) found = m_worded.emplace(name, worded.count(PictureKey(name)) > 0).first;
     return found->second;
 }
 
@@ -277,19 +272,26 @@ void ReadableDraw::OnText(const Kite2DRect&, const Kite2DDrawnText& t) {
 }
 
 void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) {
-    // A disabled button's words may fade: it offers nothing to read.
-    if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || !m_window->IsEnableWindow() ||
-        picture.name.empty() || !Worded(picture.name))
+    // A disabled button's words read too: they say what it will do once it takes clicks.
+    if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || picture.name.empty() ||
+        !Worded(picture.name))
         return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     if (!buffer) return;
-    const Kite2DRect area =
-        clip.Intersect(PictureExtents(picture))
-            .Intersect(Kite2DRect(0, 0, cairo_image_surface_get_width(buffer), cairo_image_surface_get_height(buffer)));
-    if (area.IsEmpty()) return;
-    cairo_surface_flush(buffer);
+    // The picture's own rectangle where the windows around its button let it show, judged in a
+    // frame that repaints all of that: the same words then read the same whatever else the frame
+    // repaints. A part of it, or the card around it, gives surfaces of its own (a wide white label
+    // and a white card beside it count as one surface, not as words on the picture's fill).
+    const Kite2DRect extents = PictureExtents(picture);
+    Kite2DRect area(extents.left + 1, extents.top + 1, extents.right - 1, extents.bottom - 1);
+    for (const Kite2DWindows* w = m_window; w; w = w->GetParent()) area = area.Intersect(w->GetWindowRect());
+    area =
+        area.Intersect(Kite2DRect(0, 0, cairo_image_surface_get_width(buffer), cairo_image_surface_get_height(buffer)));
+    if (area.IsEmpty() || !(clip.Intersect(area) == area)) return;
     std::vector<char> repainted;
     MarkRepainted(area, &repainted);
+    if (std::find(repainted.begin(), repainted.end(), 0) != repainted.end()) return;
+    cairo_surface_flush(buffer);
     const double strongest = WordsContrast(buffer, area, repainted);
     if (strongest >= kReadable || FixedPicture(picture.name)) return;
     std::ostringstream key, line;
@@ -301,7 +303,7 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
 
 double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted) {
     // The surfaces: colours (to 3 bits a channel, so that a gentle gradient stays one or two) that
-    // cover a good part of the picture as drawn, the card around it included. The words are the
+    // cover a good part of the picture as drawn, the card where it is clear included. The words are the
     // strokes on a surface that stand out from it: pixels with the surface close on both sides and
     // no other surface near (the rim of a shape has it on one side only, or a second surface
     // beside). Each surface's words read when the strongest of them reaches the ratio against it.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <regex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,10 +37,9 @@ double InkContrast(K2DCOLOR ink, uint32_t back);
 
 // A picture name as a key: lower case, '/' between folders.
 std::string PictureKey(std::string name);
-// The pictures the art catalogue draws words on (buttons, tabs, apps and share targets given a
-// label), as patterns over keys: "redpacket/hongbao_setting_cancel_btn" matches that picture in
-// each of its states.
-std::vector<std::regex> PicturesWithWords();
+// The pictures the generator writes words on, as keys: "redpacket/hongbao_setting_cancel_btn.png",
+// each state of a control by its own name.
+std::set<std::string> PicturesWithWords();
 // `key` matches one of the patterns.
 bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key);
 

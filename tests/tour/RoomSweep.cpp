@@ -25,11 +25,6 @@ constexpr int kOpaqueAlpha = 250;
 constexpr double kCoverage = 0.9;
 constexpr int kGrid = 12;
 constexpr size_t kPointsKept = 24;
-constexpr double kReadable = 4.5;
-// A pixel of a button's picture this far from its surface belongs to its words or marks; a
-// picture with fewer such pixels is plain.
-constexpr double kMark = 1.25;
-constexpr int kLeastMarks = 30;
 
 uint32_t* RowOf(cairo_surface_t* s, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
@@ -117,7 +112,7 @@ std::string PathOf(const Kite2DWindows& window) {
 }
 
 SweepCheck::SweepCheck(std::vector<Allowed> allowed, std::set<std::string> video,
-                       std::function<std::string(const Kite2DWindows&)> describe, std::vector<std::regex> worded)
+                       std::function<std::string(const Kite2DWindows&)> describe, std::set<std::string> worded)
     : m_allowed(std::move(allowed)),
       m_video(std::move(video)),
       m_describe(std::move(describe)),
@@ -223,8 +218,7 @@ void SweepCheck::OnFill(const Kite2DRect& clip, const Kite2DRect& rect, K2DCOLOR
 }
 
 void SweepCheck::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) {
-    if (m_window && dynamic_cast<const Kite2DButton*>(m_window) &&
-        kqtour::MatchesAny(m_worded, kqtour::PictureKey(picture.name)))
+    if (m_window && dynamic_cast<const Kite2DButton*>(m_window) && m_worded.count(kqtour::PictureKey(picture.name)))
         m_wordedPicture[m_window] = picture.name;
     const PictureOpacity translucent(picture);
     Take(clip.Intersect(Extents(picture)), Draw::Picture, picture.name, translucent);
@@ -340,28 +334,14 @@ void SweepCheck::JudgePictureWords(const Kite2DWindows& button) {
     Kite2DRect rect = button.GetWindowRect();
     if (!Bound(&rect)) return;
     cairo_surface_flush(m_buffer);
-    std::map<uint32_t, int> colours;
-    std::vector<uint32_t> own;
-    for (int y = rect.top; y < rect.bottom; ++y) {
-        for (int x = rect.left; x < rect.right; ++x) {
-            if (m_pixels[static_cast<size_t>(y) * m_width + x].window != &button) continue;
-            own.push_back(RowOf(m_buffer, y)[x]);
-            ++colours[own.back()];
-        }
-    }
-    if (own.empty()) return;
-    const uint32_t surface = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
-                                 return a.second < b.second;
-                             })->first;
-    const double surfaceLuminance = kqtour::LuminanceOfArgb(surface);
-    int marks = 0;
-    double strongest = 1;
-    for (uint32_t p : own) {
-        const double c = kqtour::LuminanceContrast(kqtour::LuminanceOfArgb(p), surfaceLuminance);
-        marks += c >= kMark ? 1 : 0;
-        strongest = std::max(strongest, c);
-    }
-    if (marks < kLeastMarks || strongest >= kReadable) return;
+    // The readable-draw judge's rule, over the pixels the button drew last.
+    std::vector<char> own(static_cast<size_t>(rect.Width()) * rect.Height());
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            own[static_cast<size_t>(y - rect.top) * rect.Width() + (x - rect.left)] =
+                m_pixels[static_cast<size_t>(y) * m_width + x].window == &button;
+    const double strongest = readable::WordsContrast(m_buffer, rect, own);
+    if (strongest >= readable::kReadable) return;
     std::ostringstream line;
     line << m_scene << '\t' << m_describe(button) << " (" << PathOf(button) << " at " << rect.left << ',' << rect.top
          << "): the words of " << worded->second << " reach " << std::lround(strongest * 10) / 10.0

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,9 +51,9 @@ struct Allowed {
 class SweepCheck : public Kite2DDrawListener {
 public:
     // `video`: the kinds whose drawing is the video; `describe` names a button in the lists.
-    // `worded`: the pictures that carry words, as patterns over picture keys.
+    // `worded`: the pictures that carry words, as picture keys.
     SweepCheck(std::vector<Allowed> allowed, std::set<std::string> video,
-               std::function<std::string(const Kite2DWindows&)> describe, std::vector<std::regex> worded);
+               std::function<std::string(const Kite2DWindows&)> describe, std::set<std::string> worded);
     ~SweepCheck() override;
     SweepCheck(const SweepCheck&) = delete;
     SweepCheck& operator=(const SweepCheck&) = delete;
@@ -118,7 +117,7 @@ private:
     std::vector<Allowed> m_allowed;
     std::set<std::string> m_video;
     std::function<std::string(const Kite2DWindows&)> m_describe;
-    std::vector<std::regex> m_worded;
+    std::set<std::string> m_worded;
     std::map<const Kite2DWindows*, std::string> m_wordedPicture;  // this paint's buttons drawn with one
     std::map<const Kite2DWindows*, int> m_controlItem;            // the item of each control or video window
     std::string m_scene;

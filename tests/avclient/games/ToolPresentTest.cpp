@@ -21,8 +21,10 @@ protected:
     KQWinPlayerList& Receivers() { return *screen::Find<KQWinPlayerList>(*tool); }
     std::vector<KQWinPlayerItem*> Rows() { return screen::All<KQWinPlayerItem>(Receivers()); }
     KQWinPlayerItem* Row(int i) { return Rows().at(static_cast<size_t>(i)); }
-    // The chosen receiver, written where the start button was.
+    // What the chosen receiver's field shows, where the start button was: the chosen row's text,
+    // or what to do while none is chosen.
     std::vector<std::wstring> Chosen() { return TextsOver(*Button(kStart)); }
+    bool FieldNamed() { return Reads(*tool, L"已选用户"); }
     PanelTip* FinishTip() { return screen::Find<PanelTip>(*tool); }
 
     static constexpr const wchar_t* kGame = L"caiquan_btn.png";
@@ -30,6 +32,7 @@ protected:
     static constexpr const wchar_t* kFinish = L"finish_app_btn.png";
     static constexpr const wchar_t* kGive = L"fabi_btn.png";
     static constexpr const wchar_t* kClose = L"header_close.png";
+    static constexpr const wchar_t* kChooseHint = L"请点选下面的用户";
 
     GamePanelRig rig{5, 1};
     ToolPresent* tool = nullptr;
@@ -38,6 +41,7 @@ protected:
 TEST_F(ToolPresentTest, ListsGivesOncePerChosenRowAndFinishesAfterTheConfirm) {
     rig.Click(Button(kStart));  // hidden before a game is chosen
     EXPECT_TRUE(rig.TakePosted().empty());
+    EXPECT_FALSE(FieldNamed());  // no receiver's field before there is a list
     rig.Click(Button(kGame));
     EXPECT_TRUE(Button(kStart)->IsShowWindow());
     EXPECT_FALSE(Button(kGame)->IsEnableWindow());
@@ -55,6 +59,9 @@ TEST_F(ToolPresentTest, ListsGivesOncePerChosenRowAndFinishesAfterTheConfirm) {
     EXPECT_TRUE(Button(kGive)->IsShowWindow());
     EXPECT_TRUE(Button(kFinish)->IsShowWindow());
     EXPECT_FALSE(Button(kStart)->IsShowWindow());
+    // The receiver's field comes with the list, named, and says what to do.
+    EXPECT_TRUE(FieldNamed());
+    EXPECT_EQ(std::vector<std::wstring>{kChooseHint}, Chosen());
 
     rig.Click(Button(kGive));  // no receiver chosen yet
     EXPECT_TRUE(rig.TakePosted().empty());
@@ -75,7 +82,7 @@ TEST_F(ToolPresentTest, ListsGivesOncePerChosenRowAndFinishesAfterTheConfirm) {
     EXPECT_EQ(PanelCommand::GiveCoinsGive, posted[0].first);
     EXPECT_EQ(12u, GamePanelRig::Parsed<PtInner::GameGBDoGiveReq>(posted[0].second).id());
     EXPECT_EQ((std::vector<std::wstring>{L"甲    发    1000游戏币"}), screen::VisibleTexts(Receivers()));
-    EXPECT_TRUE(Chosen().empty());
+    EXPECT_EQ(std::vector<std::wstring>{kChooseHint}, Chosen());  // the next one to choose
 
     rig.Click(Button(kFinish));
     ASSERT_TRUE(FinishTip()->IsShowWindow());
@@ -92,6 +99,8 @@ TEST_F(ToolPresentTest, ListsGivesOncePerChosenRowAndFinishesAfterTheConfirm) {
     EXPECT_FALSE(Button(kStart)->IsShowWindow());
     EXPECT_TRUE(Rows().empty());
     EXPECT_FALSE(Button(kGive)->IsShowWindow());
+    EXPECT_FALSE(FieldNamed());
+    EXPECT_TRUE(Chosen().empty());
 }
 
 TEST_F(ToolPresentTest, AnEmptyListStillOffersGiveAndFinishAndClosingEmptiesItWithoutAWord) {
@@ -109,6 +118,22 @@ TEST_F(ToolPresentTest, AnEmptyListStillOffersGiveAndFinishAndClosingEmptiesItWi
     EXPECT_TRUE(Button(kGame)->IsEnableWindow());
     EXPECT_FALSE(Button(kStart)->IsShowWindow());
     EXPECT_TRUE(rig.TakePosted().empty());
+}
+
+TEST_F(ToolPresentTest, AReceiverChosenBeforeTheToolClosedIsNotPaidFromTheNextList) {
+    rig.Click(Button(kGame));
+    rig.root->StartToolPresent({{11, L"甲", 1000}});
+    rig.Click(Row(0));
+    rig.root->AddToolPresentPlayer(
+        11, GamePanelRig::Parsed<PtInner::GameGBSelPlayer>(rig.TakePosted().at(0).second).nickname());
+    rig.Click(Button(kClose));
+    tool->ShowWindow(1);
+    rig.Click(Button(kGame));
+    rig.root->StartToolPresent({{12, L"乙", 2000}});
+    EXPECT_EQ(std::vector<std::wstring>{kChooseHint}, Chosen());
+    rig.TakePosted();
+    rig.Click(Button(kGive));
+    EXPECT_TRUE(rig.TakePosted().empty()) << "the give pays nobody until a row of this list is chosen";
 }
 
 TEST(ToolPresentEntry, TheGameBoxOpensTheToolForAReceptionistAndTheHelpForAnAnchor) {
