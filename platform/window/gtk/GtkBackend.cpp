@@ -9,6 +9,7 @@
 
 #include "platform/Win32Text.h"
 #include "KeyMap.h"
+#include "platform/ControlCharacter.h"
 #include "ShmSurface.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Kernel.h"
@@ -101,6 +102,14 @@ wchar_t controlCharOf(guint keyval, guint state) {
     if ((state & GDK_CONTROL_MASK) && c >= 'a' && c <= 'z') return static_cast<wchar_t>(c - 'a' + 1);
     if ((state & GDK_CONTROL_MASK) && c >= 'A' && c <= 'Z') return static_cast<wchar_t>(c - 'A' + 1);
     return 0;
+}
+
+// The character a key types as text: none for a key held with Ctrl or Alt, and none for a key whose
+// character is a control one (Delete's DEL); Windows sends no character for those.
+wchar_t typedCharOf(guint keyval, guint state) {
+    if (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return 0;
+    const auto c = static_cast<wchar_t>(gdk_keyval_to_unicode(keyval));
+    return platform::IsControlCharacter(c) ? 0 : c;
 }
 
 RECT toRect(const GdkRectangle& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
@@ -665,15 +674,18 @@ gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top) {
     if (!down || taken) return TRUE;
     if (wchar_t control = controlCharOf(event->keyval, event->state)) {
         InputText(top->hwnd, std::wstring(1, control), false);
-    } else if (gunichar c = gdk_keyval_to_unicode(event->keyval);
-               c >= 0x20 && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
-        InputText(top->hwnd, std::wstring(1, static_cast<wchar_t>(c)), false);
+    } else if (wchar_t typed = typedCharOf(event->keyval, event->state)) {
+        InputText(top->hwnd, std::wstring(1, typed), false);
     }
     return TRUE;
 }
 
 void GtkBackend::onCommit(GtkIMContext*, const char* text, TopLevel* top) {
     std::wstring wide = platform::ToWide(text ? text : "");
+    // An input method may commit what a key means (U+007F for Delete, a control character typed by
+    // its code): keys come as keys, and only text goes on as text.
+    wide.erase(std::remove_if(wide.begin(), wide.end(), platform::IsControlCharacter), wide.end());
+    if (wide.empty()) return;
     // A character typed straight through is WM_CHAR; composed text comes as WM_IME_CHAR.
     bool composed = top->inPreedit || !top->typing || wide.size() > 1;
     InputText(top->hwnd, wide, composed);
