@@ -1,8 +1,8 @@
 // The hall program on a private X display, as a user meets it, against the scripted hall service:
 // refused as a second hall and under maintenance, the login dialog with its prompts, an input
 // error, its keys and a remembered account, the main window after a login, the lost-connection tip,
-// the quit dialog, a click under a modal tip, and a new hall while the previous hall's room client
-// still runs. The shots stay in the build tree.
+// the quit dialog, a click under a modal tip, every key in the exchange amount, and a new hall while
+// the previous hall's room client still runs. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -11,6 +11,7 @@
 
 #include "platform/Win32Kernel.h"
 
+#include "EditKeys.h"
 #include "LogFile.h"
 #include "WrittenFile.h"
 
@@ -18,10 +19,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -470,6 +473,47 @@ TEST_F(HallGui, ThePopUpsAskForNoTaskbarButton) {
         EXPECT_EQ("", skipsTaskbar(window)) << "a taskbar button";
         popUp.close(window);
         EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), window, false));
+    }
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// Each row of the keys (EditKeys.h) but the dialog's own, typed into the exchange dialog's amount
+// field as it opens: Enter then asks for the row's amount, typed in digits (1, 2, 3, 4 and 9 for
+// the row's letters; the clipboard is empty, so a paste adds nothing). The user has coins enough
+// for any of the amounts.
+TEST_F(HallGui, NoKeyTypesAControlCharacterIntoTheExchangeAmount) {
+    KQPHall2Client::KQPNewUserPropBagAck bag;
+    bag.set_result(0);
+    KQPHall2Client::KQPUserPropInfo* coins = bag.add_user_props();
+    coins->set_goods_id(1);
+    coins->set_goods_count(100000);
+    m_peer.Answer(kPropBagReq, {kqpeer::OutFrame::ReplyTo(kPropBagReq, bag.SerializeAsString())});
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    size_t requests = 0;
+    for (const EditKeyRow& row : EditKeyRows()) {
+        if (row.dialogKey) {
+            continue;
+        }
+        SCOPED_TRACE(row.keys);
+        ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
+        const std::string exchange = kqtest::FindWindow(m_x.Name(), "^兑换游戏豆$");
+        ASSERT_NE("", exchange);
+        ASSERT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), exchange));
+        std::vector<std::string> keys{"xdotool", "key"};
+        const std::vector<std::string> strokes = EditKeyStrokes(row, "12349");
+        keys.insert(keys.end(), strokes.begin(), strokes.end());
+        keys.push_back("Return");
+        ASSERT_EQ(0, kqtest::RunOn(keys, m_x.Name()));
+        std::string amount = InLetters(row.text, "12349");
+        amount.erase(std::remove(amount.begin(), amount.end(), '5'), amount.end());
+        const auto request = m_peer.WaitFor(kCoinToBeanReq, ++requests);
+        ASSERT_TRUE(request) << "no exchange was asked for";
+        KQPHall2Client::KQPYXB2YXDReq exchanged;
+        ASSERT_TRUE(exchanged.ParseFromString(request->body));
+        EXPECT_EQ(std::stoll(amount), exchanged.exchange_count());
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), exchange, false));
     }
     kill(hall->pid(), SIGKILL);
     hall->wait();
