@@ -1,7 +1,7 @@
 // Kardo.exe and KQWebBrowser.exe under Xvfb against the scripted exchange service and HTTP peer:
 // the pages really load in the embedded browser, the windows look as laid out, a page's new
-// window opens beside the program's, and every way of closing ends the program with 0. Each step's
-// screenshot is kept in the build tree.
+// window opens beside the program's, every way of closing ends the program with 0, and a page's
+// field takes every key. Each step's screenshot is kept in the build tree.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EditKeys.h"
 #include "ExchangeService.h"
 #include "LogLines.h"
 #include "WebWindowRig.h"
@@ -273,6 +274,42 @@ TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest) {
     SendMessageW(FindWindowW(nullptr, L"澜果交易市场"), WM_CLOSE, 0, 0);
     EXPECT_EQ(m_rig.WaitExit(market), 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_rig.Bin()), {}), 2) << "no file written";
+}
+
+// Each row of the keys (EditKeys.h) but those a page takes for itself (Tab moves on, Enter sends
+// the form), typed into a field of the poker window's page: the form Enter then sends carries the
+// row's text. Up and Down take a page's one-line field to its start and end. "5" is copied to the
+// clipboard first, from the field.
+TEST_F(WebWindowGui, APagesFieldTakesEveryKeyAndNoControlCharacter) {
+    const std::string form = "<form method='post' action='/typed'><input name='f' style='height:40px'></form>";
+    m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00", form)));
+    m_http.Page("/typed", HttpResponse::Page(FullPage("#00ff00", form)));
+    StartPoker(m_http.Url("/login"));
+    ASSERT_TRUE(m_http.WaitForRequest("/login"));
+    const std::string window = Find(kPokerTitle);
+    ASSERT_FALSE(window.empty());
+    ShotUntil("poker-form", kPokerTitle, [](const Surface& s) { return s.At(475, 400) == kPageGreen; });
+    const std::vector<std::string> field{"xdotool", "mousemove", "--window", window, "100", "60", "click", "1"};
+    ASSERT_EQ(Xdo(field), 0);
+    ASSERT_EQ(Xdo({"xdotool", "key", "5", "ctrl+a", "ctrl+c", "Return"}), 0);
+    auto sent = m_http.WaitForRequest("/typed");
+    ASSERT_TRUE(sent) << "the keys did not reach the page";
+    ASSERT_EQ(sent->body, "f=5");
+    size_t forms = 1;
+    for (const EditKeyRow& row : EditKeyRows()) {
+        if (row.dialogKey) continue;
+        SCOPED_TRACE(row.keys);
+        ASSERT_EQ(Xdo(field), 0);  // the page is new after each form
+        std::vector<std::string> command{"xdotool", "key"};
+        const std::vector<std::string> strokes = EditKeyStrokes(row, "abcdX");
+        command.insert(command.end(), strokes.begin(), strokes.end());
+        command.push_back("Return");
+        ASSERT_EQ(Xdo(command), 0);
+        sent = m_http.WaitForRequest("/typed", ++forms);
+        ASSERT_TRUE(sent) << "no form was sent";
+        const std::string text = row.keys == "Up" ? "Xabcd" : row.keys == "Down" ? "abcdX" : row.text;
+        EXPECT_EQ(sent->body, "f=" + text);
+    }
 }
 
 }  // namespace

@@ -658,7 +658,15 @@ gboolean GtkBackend::onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top)
     return FALSE;
 }
 
+// A hosted widget that has the keyboard (a field of a web page) takes the keys itself: the toolkit
+// hands them to it once this handler lets them go.
+bool GtkBackend::hostedHasKeyboard(TopLevel* top) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top->window));
+    return focus && focus != top->area && gtk_widget_is_ancestor(focus, top->widgets);
+}
+
 gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top) {
+    if (hostedHasKeyboard(top)) return FALSE;
     bool down = event->type == GDK_KEY_PRESS;
     UINT vk = VirtualKeyOf(event->keyval);
     // The modifier state GDK reports is from before this event; a modifier key's own press counts.

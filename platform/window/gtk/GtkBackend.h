@@ -94,6 +94,7 @@ private:
     static gboolean onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top);
     static gboolean onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top);
     static gboolean onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top);
+    static bool hostedHasKeyboard(TopLevel* top);
     static gboolean onKey(GtkWidget*, GdkEventKey* event, TopLevel* top);
     static gboolean onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top);
     static gboolean onConfigure(GtkWidget*, GdkEventConfigure* event, TopLevel* top);
