@@ -1,11 +1,13 @@
 // Kardo.exe and KQWebBrowser.exe under Xvfb against the scripted exchange service and HTTP peer:
 // the pages really load in the embedded browser, the windows look as laid out, a page's new
-// window opens beside the program's, every way of closing ends the program with 0, and a page's
-// field takes every key. Each step's screenshot is kept in the build tree.
+// window opens beside the program's, every way of closing ends the program with 0, each window takes
+// the keyboard as it opens, and a page's field takes every key. Each step's screenshot is kept in
+// the build tree.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -311,5 +313,50 @@ TEST_F(WebWindowGui, APagesFieldTakesEveryKeyAndNoControlCharacter) {
         EXPECT_EQ(sent->body, "f=" + text);
     }
 }
+
+// Each web window takes the keyboard as it opens, under a window manager and without one; Escape
+// and Enter, which neither window takes, leave it open.
+class WebWindowKeys : public WebWindowGui, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        WebWindowGui::SetUp();
+        if (GetParam()) {
+            m_manager = std::make_unique<kqtest::WindowManager>(m_display);
+            ASSERT_TRUE(m_manager->Running()) << "openbox did not start";
+        }
+    }
+    void TearDown() override { m_manager.reset(); }
+
+    std::unique_ptr<kqtest::WindowManager> m_manager;
+};
+
+TEST_P(WebWindowKeys, EachWindowTakesTheKeyboardWhenItOpens) {
+    m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
+    m_http.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
+    const struct {
+        const char* title;
+        const wchar_t* caption;
+        std::function<pid_t()> start;
+    } windows[] = {
+        {kPokerTitle, L"澜果德州扑克", [&] { return StartPoker(m_http.Url("/login")); }},
+        {kMarketTitle, L"澜果交易市场", [&] { return StartMarket(m_http.Url("/market")); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.title);
+        const pid_t program = w.start();
+        const std::string window = Find(w.title);
+        ASSERT_FALSE(window.empty());
+        EXPECT_TRUE(kqtest::AwaitKeyboard(m_display, window)) << "it did not take the keyboard";
+        ASSERT_EQ(Xdo({"xdotool", "key", "Escape", "Return"}), 0);
+        EXPECT_FALSE(m_rig.WaitExit(program, std::chrono::milliseconds(0))) << "a key closed it";
+        SendMessageW(FindWindowW(nullptr, w.caption), WM_CLOSE, 0, 0);
+        EXPECT_EQ(m_rig.WaitExit(program), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, WebWindowKeys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutAWindowManager";
+                         });
 
 }  // namespace

@@ -66,7 +66,7 @@ private:
         // and on its desktop (the window manager forgets both when a window is withdrawn).
         bool hiddenMinimised = false;
         std::optional<long> hiddenDesktop;
-        bool keyboardOnMap = false;  // activated before it was mapped
+        bool keyboardOnMap = false;  // activated, or shown without a window manager, before it was mapped
     };
     struct Press {
         int button = 0;
@@ -79,6 +79,9 @@ private:
     static void keepStanding(TopLevel* top);
     static void showStanding(TopLevel* top);
     static void askForKeyboard(TopLevel* top);
+    static void takeKeyboardOnShow(TopLevel* top, int command);
+    static void handKeyboardOn(TopLevel* top);
+    static void takeKeyboardOnClick(TopLevel* top);
     static gboolean onMap(GtkWidget*, GdkEvent*, TopLevel* top);
     void connectSignals(TopLevel* top);
     GdkMonitor* monitorAt(int index);
