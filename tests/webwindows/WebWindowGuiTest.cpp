@@ -281,11 +281,14 @@ TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest) {
 // Each row of the keys (EditKeys.h) but those a page takes for itself (Tab moves on, Enter sends
 // the form), typed into a field of the poker window's page: the form Enter then sends carries the
 // row's text. Up and Down take a page's one-line field to its start and end. "5" is copied to the
-// clipboard first, from the field.
+// clipboard first, from the field. The page a form brings asks for "/shown" once its field is there:
+// a click before would land on the page going away.
 TEST_F(WebWindowGui, APagesFieldTakesEveryKeyAndNoControlCharacter) {
     const std::string form = "<form method='post' action='/typed'><input name='f' style='height:40px'></form>";
+    const std::string shown = "<script>fetch('/shown', {cache: 'no-store'})</script>";
     m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00", form)));
-    m_http.Page("/typed", HttpResponse::Page(FullPage("#00ff00", form)));
+    m_http.Page("/typed", HttpResponse::Page(FullPage("#00ff00", form + shown)));
+    m_http.Page("/shown", HttpResponse::Page(""));
     StartPoker(m_http.Url("/login"));
     ASSERT_TRUE(m_http.WaitForRequest("/login"));
     const std::string window = Find(kPokerTitle);
@@ -301,6 +304,7 @@ TEST_F(WebWindowGui, APagesFieldTakesEveryKeyAndNoControlCharacter) {
     for (const EditKeyRow& row : EditKeyRows()) {
         if (row.dialogKey) continue;
         SCOPED_TRACE(row.keys);
+        ASSERT_TRUE(m_http.WaitForRequest("/shown", forms)) << "the page the form brought did not show";
         ASSERT_EQ(Xdo(field), 0);  // the page is new after each form
         std::vector<std::string> command{"xdotool", "key"};
         const std::vector<std::string> strokes = EditKeyStrokes(row, "abcdX");
