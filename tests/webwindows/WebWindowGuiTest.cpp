@@ -44,6 +44,8 @@ const char* const kPokerTitle = "^澜果德州扑克$";
 const char* const kMarketTitle = "^澜果交易市场$";
 constexpr uint32_t kPageGreen = 0x00FF00;
 constexpr uint32_t kPageBlue = 0x0000FF;
+// A program's first page: its web view starts a process of its own first, slow on a loaded machine.
+constexpr std::chrono::milliseconds kFirstPage{60000};
 
 std::string FullPage(const char* colour, const std::string& inside = "") {
     return std::string("<html><body style='margin:0;height:100vh;background:") + colour + "'>" + inside +
@@ -133,7 +135,7 @@ TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage) {
     EXPECT_EQ(request->username, "user_1");
     EXPECT_EQ(request->password, kDigest) << "the digest written to standard input";
     EXPECT_EQ(request->nickname, "\xE5\xB0\x8F");
-    const auto page = m_http.WaitForRequest("/login");
+    const auto page = m_http.WaitForRequest("/login", 1, kFirstPage);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->method, "GET");
     EXPECT_EQ(page->query, "token=secret");
@@ -254,7 +256,7 @@ TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage) {
 TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest) {
     m_http.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
     const pid_t market = StartMarket(m_http.Url("/market"));
-    const auto post = m_http.WaitForRequest("/market");
+    const auto post = m_http.WaitForRequest("/market", 1, kFirstPage);
     ASSERT_TRUE(post);
     EXPECT_EQ(post->method, "POST");
     EXPECT_EQ(post->Header("content-type"), "application/x-www-form-urlencoded");
@@ -290,7 +292,7 @@ TEST_F(WebWindowGui, APagesFieldTakesEveryKeyAndNoControlCharacter) {
     m_http.Page("/typed", HttpResponse::Page(FullPage("#00ff00", form + shown)));
     m_http.Page("/shown", HttpResponse::Page(""));
     StartPoker(m_http.Url("/login"));
-    ASSERT_TRUE(m_http.WaitForRequest("/login"));
+    ASSERT_TRUE(m_http.WaitForRequest("/login", 1, kFirstPage));
     const std::string window = Find(kPokerTitle);
     ASSERT_FALSE(window.empty());
     ShotUntil("poker-form", kPokerTitle, [](const Surface& s) { return s.At(475, 400) == kPageGreen; });
