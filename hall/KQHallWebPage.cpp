@@ -98,3 +98,13 @@ LRESULT KQHallSignIn::OnClose(UINT, WPARAM, LPARAM, BOOL&) {
     EndDialog(1);
     return 0;
 }
+
+// Escape closes the page as its close button does: without a window manager's frame it is the
+// only way out.
+LRESULT KQHallSignIn::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    if (LOWORD(wParam) == IDCANCEL) {
+        return OnClose(WM_CLOSE, 0, 0, handled);
+    }
+    handled = FALSE;
+    return 0;
+}

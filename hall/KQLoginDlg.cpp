@@ -12,6 +12,7 @@
 
 #include "platform/Win32Controls.h"
 #include "platform/Win32Shell.h"
+#include "platform/ControlCharacter.h"
 
 #include <tinyxml2.h>
 
@@ -115,7 +116,7 @@ LRESULT CPasswordField::OnChar(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     // Ctrl+C leave it as it is.
     constexpr wchar_t kBackspace = 8, kPaste = 0x16, kCut = 0x18;
     const auto c = static_cast<wchar_t>(wParam);
-    if (c >= 0x20 || c == kBackspace || c == kPaste || c == kCut) {
+    if (!platform::IsControlCharacter(c) || c == kBackspace || c == kPaste || c == kCut) {
         DropPlaceholder();
     }
     handled = FALSE;

@@ -1,8 +1,9 @@
 // The hall program on a private X display, as a user meets it, against the scripted hall service:
 // refused as a second hall and under maintenance, the login dialog with its prompts, an input
 // error, its keys and a remembered account, the main window after a login, the lost-connection tip,
-// the quit dialog, a click under a modal tip, and a new hall while the previous hall's room client
-// still runs. The shots stay in the build tree.
+// the quit dialog, a click under a modal tip, every key in the exchange amount, each dialog and
+// pop-up taking the keyboard as it opens, with and without a window manager, and a new hall while
+// the previous hall's room client still runs. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
@@ -11,6 +12,7 @@
 
 #include "platform/Win32Kernel.h"
 
+#include "EditKeys.h"
 #include "LogFile.h"
 #include "WrittenFile.h"
 
@@ -18,10 +20,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -470,6 +475,177 @@ TEST_F(HallGui, ThePopUpsAskForNoTaskbarButton) {
         EXPECT_EQ("", skipsTaskbar(window)) << "a taskbar button";
         popUp.close(window);
         EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), window, false));
+    }
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
+}
+
+// Every dialog and pop-up of the hall takes the keyboard as it opens, under a window manager and
+// without one: with no click before, its keys go to it, and Escape and Enter do there what they
+// do. Opened as the user opens them, one after another in one hall, the login first and last.
+class HallDialogKeys : public HallGui, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        HallGui::SetUp();
+        if (GetParam()) {
+            ASSERT_TRUE(ManageDisplay()) << "openbox did not start";
+        }
+    }
+    int Key(const char* name) { return kqtest::RunOn({"xdotool", "key", name}, m_x.Name()); }
+    bool Gone(const std::string& window) { return kqtest::AwaitViewable(m_x.Name(), window, false); }
+};
+
+TEST_P(HallDialogKeys, EachDialogTakesTheKeyboardAndItsKeysWhenItOpens) {
+    m_product.Write(kUserInfo, "<config><user id=\"ALICE\" key=\"" + std::string(32, 'A') +
+                                   "\" auto=\"0\" remember=\"1\" bosskey=\"0\" nodlg=\"0\" isnew=\"1\"/></config>");
+    auto hall = StartHall();
+    const std::string login = kqtest::FindWindow(m_x.Name(), kHallTitle);
+    ASSERT_NE("", login);
+    ASSERT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), login)) << "the login dialog";
+    ASSERT_EQ(0, Key("Return"));  // the remembered account logs in
+    ASSERT_TRUE(m_peer.WaitFor(kPreviewReq)) << "Enter did not log in";
+    ASSERT_TRUE(Gone(login));
+    const std::string main = kqtest::FindWindow(m_x.Name(), kHallTitle);
+    ASSERT_NE("", main);
+
+    const auto settingsMenu = [&] { ASSERT_EQ(0, Click(kHallTitle, 1024 - 70 + 14, 11)); };
+    const auto gameBox = [&] { ASSERT_EQ(0, Click(kHallTitle, 506 + 50, 20)); };
+    const auto exchange = [&] { ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12)); };
+    const auto quitQuestion = [&] { ASSERT_EQ(0, Click(kHallTitle, 1004, 20)); };
+    const auto refusalTip = [&] {  // the exchange confirmed with no amount
+        exchange();
+        ASSERT_EQ(0, Click("^兑换游戏豆$", 69 + 62, 244 + 18));
+    };
+    const auto gone = [&](const std::string& window) { EXPECT_TRUE(Gone(window)); };
+    const auto stays = [&](const std::string& window) { EXPECT_TRUE(kqtest::AwaitViewable(m_x.Name(), window, true)); };
+    const struct {
+        const char* title;
+        std::function<void()> open;
+        std::vector<std::string> keys;                 // pressed once it has the keyboard, typed for a text
+        std::function<void(const std::string&)> then;  // what they did, the dialog's window given
+    } dialogs[] = {
+        {"^设置$", settingsMenu, {"Escape"}, gone},
+        {"^系统设置$",
+         [&] {
+             settingsMenu();
+             ASSERT_EQ(0, Click("^设置$", 41, 41 + 20));
+         },
+         {"Escape"},
+         gone},
+        // The game box closes once another window is active: here the main window, clicked.
+        {"^游戏盒$",
+         gameBox,
+         {},
+         [&](const std::string& w) {
+             ASSERT_EQ(0, Click(kHallTitle, 200, 80));  // beside the personal info's labels
+             EXPECT_TRUE(Gone(w));
+         }},
+        // Enter presses none of its start buttons; Escape closes it.
+        {"^澜果斗地主$",
+         [&] {
+             gameBox();
+             ASSERT_EQ(0, Click("^游戏盒$", 160 + 51, 30 + 60));
+         },
+         {"Return", "Escape"},
+         [&](const std::string& w) {
+             EXPECT_TRUE(Gone(w));
+             EXPECT_FALSE(m_peer.WaitFor(kRoomInfoReq, 1, std::chrono::milliseconds(0)));
+         }},
+        // The keys go to its amount field; Enter confirms.
+        {"^兑换游戏豆$",
+         exchange,
+         {"text 120", "Return"},
+         [&](const std::string& w) {
+             const auto request = m_peer.WaitFor(kCoinToBeanReq);
+             ASSERT_TRUE(request) << "Enter did not confirm the exchange";
+             KQPHall2Client::KQPYXB2YXDReq exchanged;
+             ASSERT_TRUE(exchanged.ParseFromString(request->body));
+             EXPECT_EQ(120, exchanged.exchange_count());
+             EXPECT_TRUE(Gone(w));
+         }},
+        {"^兑换游戏豆$", exchange, {"Escape"}, gone},
+        // The exchange dialog's refusal tip; the dialog ends with it.
+        {"^提示$", refusalTip, {"Return"}, gone},
+        {"^提示$", refusalTip, {"Escape"}, gone},
+        // The personal info's notice page.
+        {"^通知$", [&] { ASSERT_EQ(0, Click(kHallTitle, 1 + 355 + 23, 40 + 105 + 12)); }, {"Escape"}, gone},
+        // Escape cancels the quit question, Enter quits (quitting is preselected).
+        {"^关闭提示$",
+         quitQuestion,
+         {"Escape"},
+         [&](const std::string& w) {
+             EXPECT_TRUE(Gone(w));
+             stays(main);
+         }},
+        {"^关闭提示$", quitQuestion, {"Return"}, [&](const std::string&) { EXPECT_TRUE(Gone(main)); }},
+    };
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(std::string(dialog.title) + " " + (dialog.keys.empty() ? "" : dialog.keys.back()));
+        dialog.open();
+        const std::string window = kqtest::FindWindow(m_x.Name(), dialog.title);
+        ASSERT_NE("", window);
+        ASSERT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), window)) << "it did not take the keyboard";
+        for (const std::string& key : dialog.keys) {
+            if (key.rfind("text ", 0) == 0) {
+                ASSERT_EQ(0, kqtest::RunOn({"xdotool", "type", "--delay", "30", key.substr(5)}, m_x.Name()));
+            } else {
+                ASSERT_EQ(0, Key(key.c_str()));
+            }
+        }
+        dialog.then(window);
+    }
+    EXPECT_EQ(0, hall->wait());
+
+    // A new hall's login dialog: Escape closes it, and the hall ends.
+    auto again = StartHall();
+    const std::string secondLogin = kqtest::FindWindow(m_x.Name(), kHallTitle);
+    ASSERT_NE("", secondLogin);
+    ASSERT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), secondLogin)) << "the second login dialog";
+    ASSERT_EQ(0, Key("Escape"));
+    EXPECT_EQ(0, again->wait());
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, HallDialogKeys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutAWindowManager";
+                         });
+
+// Each row of the keys (EditKeys.h) but the dialog's own, typed into the exchange dialog's amount
+// field as it opens: Enter then asks for the row's amount, typed in digits (1, 2, 3, 4 and 9 for
+// the row's letters; the clipboard is empty, so a paste adds nothing). The user has coins enough
+// for any of the amounts.
+TEST_F(HallGui, NoKeyTypesAControlCharacterIntoTheExchangeAmount) {
+    KQPHall2Client::KQPNewUserPropBagAck bag;
+    bag.set_result(0);
+    KQPHall2Client::KQPUserPropInfo* coins = bag.add_user_props();
+    coins->set_goods_id(1);
+    coins->set_goods_count(100000);
+    m_peer.Answer(kPropBagReq, {kqpeer::OutFrame::ReplyTo(kPropBagReq, bag.SerializeAsString())});
+    auto hall = StartHall();
+    ASSERT_NE("", LogIn("alice", "alice123"));
+    size_t requests = 0;
+    for (const EditKeyRow& row : EditKeyRows()) {
+        if (row.dialogKey) {
+            continue;
+        }
+        SCOPED_TRACE(row.keys);
+        ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
+        const std::string exchange = kqtest::FindWindow(m_x.Name(), "^兑换游戏豆$");
+        ASSERT_NE("", exchange);
+        ASSERT_TRUE(kqtest::AwaitKeyboard(m_x.Name(), exchange));
+        std::vector<std::string> keys{"xdotool", "key"};
+        const std::vector<std::string> strokes = EditKeyStrokes(row, "12349");
+        keys.insert(keys.end(), strokes.begin(), strokes.end());
+        keys.push_back("Return");
+        ASSERT_EQ(0, kqtest::RunOn(keys, m_x.Name()));
+        std::string amount = InLetters(row.text, "12349");
+        amount.erase(std::remove(amount.begin(), amount.end(), '5'), amount.end());
+        const auto request = m_peer.WaitFor(kCoinToBeanReq, ++requests);
+        ASSERT_TRUE(request) << "no exchange was asked for";
+        KQPHall2Client::KQPYXB2YXDReq exchanged;
+        ASSERT_TRUE(exchanged.ParseFromString(request->body));
+        EXPECT_EQ(std::stoll(amount), exchanged.exchange_count());
+        ASSERT_TRUE(kqtest::AwaitViewable(m_x.Name(), exchange, false));
     }
     kill(hall->pid(), SIGKILL);
     hall->wait();

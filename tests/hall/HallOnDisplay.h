@@ -92,9 +92,10 @@ protected:
     std::unique_ptr<kqtest::ChildProcess> StartHall() {
         return std::make_unique<kqtest::ChildProcess>(
             std::vector<std::string>{(m_product.Bin() / "KQClientHall.exe").string()},
-            std::vector<std::string>{
-                "DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11", "KQ_RUNTIME_DIR=" + m_product.Runtime().string(),
-                "KQ_STUB_RECORD=" + (m_product.Root() / kRoomClientRecord).string(), "KQ_STUB_STAY_SECONDS=120"},
+            std::vector<std::string>{"DISPLAY=" + m_x.Name(), "GDK_BACKEND=x11", "GTK_IM_MODULE=gtk-im-context-simple",
+                                     "KQ_RUNTIME_DIR=" + m_product.Runtime().string(),
+                                     "KQ_STUB_RECORD=" + (m_product.Root() / kRoomClientRecord).string(),
+                                     "KQ_STUB_STAY_SECONDS=120"},
             false);
     }
     int Click(const std::string& title, int x, int y) {

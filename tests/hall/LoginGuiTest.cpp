@@ -1,14 +1,15 @@
 // The login dialog as a new user and a returning one meet it on a private X display: where the
 // keyboard is when it opens, a remembered password typed over, the account field's and its list's
 // font and place, the status line and the forgotten-password link against what lies under them, a
-// refused file of remembered accounts said in the status line, and a damaged skin picture named
-// in the log. The shots stay in the build tree.
+// refused file of remembered accounts said in the status line, a damaged skin picture named in
+// the log, and every key in the two fields. The shots stay in the build tree.
 #include "HallOnDisplay.h"
 
 #include "KQPHall2Client.pb.h"
 
 #include "common/Utilities.h"
 
+#include "EditKeys.h"
 #include "LogFile.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -220,6 +223,7 @@ TEST_F(LoginGui, ARememberedPasswordTypedOverLogsIn) {
         {"keys", {Type("carol456"), enter}},
         {"a click into the field, then keys", {clickIn, Type("carol456"), enter}},
         {"Backspace, then keys", {{"key", "BackSpace"}, Type("carol456"), enter}},
+        {"Delete, then keys", {{"key", "Delete"}, Type("carol456"), enter}},
     };
     size_t runs = 0;
     for (const auto& c : cases) {
@@ -242,6 +246,63 @@ TEST_F(LoginGui, ARememberedPasswordTypedOverLogsIn) {
         kill(hall->pid(), SIGKILL);
         hall->wait();
     }
+}
+
+// Each row of the keys (EditKeys.h) but the dialog's own, typed into the account field and into
+// the password field: the login Enter then sends carries the row's text, the account in capitals.
+// The service refuses every login, so the dialog stays for the next row; "5" is copied to the
+// clipboard first, from the account field.
+TEST_F(LoginGui, NoKeyTypesAControlCharacterIntoTheAccountOrThePassword) {
+    AdmitOnly(m_peer, "none of these");
+    auto hall = StartHall();
+    ASSERT_NE("", OpenLogin(0));
+    const std::vector<std::string> account{"mousemove", "--window", "%1", "150", "188", "click", "1"};
+    const std::vector<std::string> password{"mousemove", "--window", "%1", "150", "225", "click", "1"};
+    ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, account));
+    ASSERT_EQ(0, Xdotool({"key", "ctrl+a", "BackSpace", "5", "ctrl+a", "ctrl+c"}));
+    const struct {
+        const char* field;
+        const std::vector<std::string>& click;
+        std::function<void(const std::string& text, const KQPHall2Client::KQPUserLoginReq&)> check;
+    } fields[] = {
+        {"account", account,
+         [](const std::string& text, const KQPHall2Client::KQPUserLoginReq& sent) {
+             std::string upper = text;
+             std::transform(upper.begin(), upper.end(), upper.begin(),
+                            [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+             EXPECT_EQ(upper, sent.username());
+         }},
+        {"password", password,
+         [](const std::string& text, const KQPHall2Client::KQPUserLoginReq& sent) {
+             EXPECT_EQ(DigestOf(text), sent.password());
+         }},
+    };
+    size_t logins = 0;
+    for (const auto& field : fields) {
+        for (const EditKeyRow& row : EditKeyRows()) {
+            if (row.dialogKey) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(field.field) + ": " + row.keys);
+            ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, field.click));
+            std::vector<std::string> keys{"key"};
+            const std::vector<std::string> strokes = EditKeyStrokes(row, "abcdX");
+            keys.insert(keys.end(), strokes.begin(), strokes.end());
+            ASSERT_EQ(0, Xdotool(keys));
+            if (&field.click == &account) {  // a new account empties the password field
+                ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, password));
+                ASSERT_EQ(0, Xdotool({"key", "ctrl+a", "BackSpace", "p", "w", "1"}));
+            }
+            ASSERT_EQ(0, Xdotool({"key", "Return"}));
+            const auto sent = m_peer.WaitFor(kLoginReq, ++logins);
+            ASSERT_TRUE(sent) << "no login was sent";
+            KQPHall2Client::KQPUserLoginReq request;
+            ASSERT_TRUE(request.ParseFromString(sent->body));
+            field.check(row.text, request);
+        }
+    }
+    kill(hall->pid(), SIGKILL);
+    hall->wait();
 }
 
 // The account field and its drop list in the dialog's 19-pixel face: the capitals of a

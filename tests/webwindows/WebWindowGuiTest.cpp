@@ -1,11 +1,13 @@
 // Kardo.exe and KQWebBrowser.exe under Xvfb against the scripted exchange service and HTTP peer:
 // the pages really load in the embedded browser, the windows look as laid out, a page's new
-// window opens beside the program's, and every way of closing ends the program with 0. Each step's
-// screenshot is kept in the build tree.
+// window opens beside the program's, every way of closing ends the program with 0, each window takes
+// the keyboard as it opens, and a page's field takes every key. Each step's screenshot is kept in
+// the build tree.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EditKeys.h"
 #include "ExchangeService.h"
 #include "LogLines.h"
 #include "WebWindowRig.h"
@@ -41,6 +44,8 @@ const char* const kPokerTitle = "^澜果德州扑克$";
 const char* const kMarketTitle = "^澜果交易市场$";
 constexpr uint32_t kPageGreen = 0x00FF00;
 constexpr uint32_t kPageBlue = 0x0000FF;
+// A program's first page: its web view starts a process of its own first, slow on a loaded machine.
+constexpr std::chrono::milliseconds kFirstPage{60000};
 
 std::string FullPage(const char* colour, const std::string& inside = "") {
     return std::string("<html><body style='margin:0;height:100vh;background:") + colour + "'>" + inside +
@@ -130,7 +135,7 @@ TEST_F(WebWindowGui, PokerWindowAsksTheExchangeAndShowsTheLoginPage) {
     EXPECT_EQ(request->username, "user_1");
     EXPECT_EQ(request->password, kDigest) << "the digest written to standard input";
     EXPECT_EQ(request->nickname, "\xE5\xB0\x8F");
-    const auto page = m_http.WaitForRequest("/login");
+    const auto page = m_http.WaitForRequest("/login", 1, kFirstPage);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->method, "GET");
     EXPECT_EQ(page->query, "token=secret");
@@ -251,7 +256,7 @@ TEST_F(WebWindowGui, WithNothingListeningThePokerWindowOpensWithoutAPage) {
 TEST_F(WebWindowGui, MarketWindowPostsTheAccountAndDigest) {
     m_http.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
     const pid_t market = StartMarket(m_http.Url("/market"));
-    const auto post = m_http.WaitForRequest("/market");
+    const auto post = m_http.WaitForRequest("/market", 1, kFirstPage);
     ASSERT_TRUE(post);
     EXPECT_EQ(post->method, "POST");
     EXPECT_EQ(post->Header("content-type"), "application/x-www-form-urlencoded");
@@ -296,5 +301,90 @@ TEST_F(WebWindowGui, BothWindowsCarryTheProductIcon) {
         EXPECT_EQ(m_rig.WaitExit(started), 0);
     }
 }
+
+// Each row of the keys (EditKeys.h) but those a page takes for itself (Tab moves on, Enter sends
+// the form), typed into a field of the poker window's page: the form Enter then sends carries the
+// row's text. Up and Down take a page's one-line field to its start and end. "5" is copied to the
+// clipboard first, from the field. The page a form brings asks for "/shown" once its field is there:
+// a click before would land on the page going away.
+TEST_F(WebWindowGui, APagesFieldTakesEveryKeyAndNoControlCharacter) {
+    const std::string form = "<form method='post' action='/typed'><input name='f' style='height:40px'></form>";
+    const std::string shown = "<script>fetch('/shown', {cache: 'no-store'})</script>";
+    m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00", form)));
+    m_http.Page("/typed", HttpResponse::Page(FullPage("#00ff00", form + shown)));
+    m_http.Page("/shown", HttpResponse::Page(""));
+    StartPoker(m_http.Url("/login"));
+    ASSERT_TRUE(m_http.WaitForRequest("/login", 1, kFirstPage));
+    const std::string window = Find(kPokerTitle);
+    ASSERT_FALSE(window.empty());
+    ShotUntil("poker-form", kPokerTitle, [](const Surface& s) { return s.At(475, 400) == kPageGreen; });
+    const std::vector<std::string> field{"xdotool", "mousemove", "--window", window, "100", "60", "click", "1"};
+    ASSERT_EQ(Xdo(field), 0);
+    ASSERT_EQ(Xdo({"xdotool", "key", "5", "ctrl+a", "ctrl+c", "Return"}), 0);
+    auto sent = m_http.WaitForRequest("/typed");
+    ASSERT_TRUE(sent) << "the keys did not reach the page";
+    ASSERT_EQ(sent->body, "f=5");
+    size_t forms = 1;
+    for (const EditKeyRow& row : EditKeyRows()) {
+        if (row.dialogKey) continue;
+        SCOPED_TRACE(row.keys);
+        ASSERT_TRUE(m_http.WaitForRequest("/shown", forms)) << "the page the form brought did not show";
+        ASSERT_EQ(Xdo(field), 0);  // the page is new after each form
+        std::vector<std::string> command{"xdotool", "key"};
+        const std::vector<std::string> strokes = EditKeyStrokes(row, "abcdX");
+        command.insert(command.end(), strokes.begin(), strokes.end());
+        command.push_back("Return");
+        ASSERT_EQ(Xdo(command), 0);
+        sent = m_http.WaitForRequest("/typed", ++forms);
+        ASSERT_TRUE(sent) << "no form was sent";
+        const std::string text = row.keys == "Up" ? "Xabcd" : row.keys == "Down" ? "abcdX" : row.text;
+        EXPECT_EQ(sent->body, "f=" + text);
+    }
+}
+
+// Each web window takes the keyboard as it opens, under a window manager and without one; Escape
+// and Enter, which neither window takes, leave it open.
+class WebWindowKeys : public WebWindowGui, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        WebWindowGui::SetUp();
+        if (GetParam()) {
+            m_manager = std::make_unique<kqtest::WindowManager>(m_display);
+            ASSERT_TRUE(m_manager->Running()) << "openbox did not start";
+        }
+    }
+    void TearDown() override { m_manager.reset(); }
+
+    std::unique_ptr<kqtest::WindowManager> m_manager;
+};
+
+TEST_P(WebWindowKeys, EachWindowTakesTheKeyboardWhenItOpens) {
+    m_http.Page("/login", HttpResponse::Page(FullPage("#00ff00")));
+    m_http.Page("/market", HttpResponse::Page(FullPage("#0000ff")));
+    const struct {
+        const char* title;
+        const wchar_t* caption;
+        std::function<pid_t()> start;
+    } windows[] = {
+        {kPokerTitle, L"澜果德州扑克", [&] { return StartPoker(m_http.Url("/login")); }},
+        {kMarketTitle, L"澜果交易市场", [&] { return StartMarket(m_http.Url("/market")); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.title);
+        const pid_t program = w.start();
+        const std::string window = Find(w.title);
+        ASSERT_FALSE(window.empty());
+        EXPECT_TRUE(kqtest::AwaitKeyboard(m_display, window)) << "it did not take the keyboard";
+        ASSERT_EQ(Xdo({"xdotool", "key", "Escape", "Return"}), 0);
+        EXPECT_FALSE(m_rig.WaitExit(program, std::chrono::milliseconds(0))) << "a key closed it";
+        SendMessageW(FindWindowW(nullptr, w.caption), WM_CLOSE, 0, 0);
+        EXPECT_EQ(m_rig.WaitExit(program), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, WebWindowKeys, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutAWindowManager";
+                         });
 
 }  // namespace

@@ -65,6 +65,7 @@ pid_t WebWindowRig::Run(const Start& start) {
                                       "XDG_DATA_HOME=" + (Home() / "data").string(),
                                       "FONTCONFIG_FILE=" KQ_FONTS_CONF,
                                       "GDK_BACKEND=x11",
+                                      "GTK_IM_MODULE=gtk-im-context-simple",
                                       "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1"};
     if (!start.display.empty()) settings.push_back("DISPLAY=" + start.display);
     std::vector<char*> env;

@@ -166,9 +166,38 @@ std::string decodeField(const std::string& text) {
     return out;
 }
 
+// Text typed into a page's field holds no control character: an input method may commit one (a
+// character typed by its code), which the view would insert as it came. The script takes it out
+// again before the page's own scripts hear of the input.
+constexpr char kTypedTextOnly[] = R"js((() => {
+  const control = /[\u0000-\u001F\u007F-\u009F]/g;
+  document.addEventListener('input', (event) => {
+    const field = event.target;
+    const typed = event.data;
+    if (!typed || !/^insert(Text|CompositionText|FromComposition|ReplacementText)$/.test(event.inputType)) return;
+    const kept = typed.replace(control, '');
+    if (kept === typed || typeof field.value !== 'string' || typeof field.selectionEnd !== 'number') return;
+    const end = field.selectionEnd;
+    const start = end - typed.length;
+    if (start < 0 || field.value.slice(start, end) !== typed) return;
+    field.value = field.value.slice(0, start) + kept + field.value.slice(end);
+    field.setSelectionRange(start + kept.length, start + kept.length);
+  }, true);
+})();)js";
+
+void keepControlsOutOfFields(GtkWidget* view) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(kTypedTextOnly, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, "kq-host", nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
 void attachView(Host* host, GtkWidget* view) {
     host->view = view;
     g_object_ref_sink(view);
+    keepControlsOutOfFields(view);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), host);
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), host);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), host);

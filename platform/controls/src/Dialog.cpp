@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "Control.h"
 
@@ -28,6 +29,8 @@ struct DialogState {
     bool ended = false;
     INT_PTR result = 0;
     int defaultId = -1;  // set by DM_SETDEFID (0 is a control's id too); -1: the first BS_DEFPUSHBUTTON
+    // The owner a modal run disabled, enabled again as the dialog ends.
+    HWND disabledOwner = nullptr;
 };
 
 constexpr const wchar_t* kDialogProperty = L"kq.dialog";
@@ -204,8 +207,10 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC p
     HWND dialog = CreateDialogParamW(instance, name, parent, proc, param);
     if (!dialog) return -1;
     DialogState* state = dialogOf(dialog);
-    bool ownerEnabled = parent && IsWindowEnabled(parent);
-    if (ownerEnabled) EnableWindow(parent, FALSE);
+    if (parent && IsWindowEnabled(parent) && !state->ended) {
+        EnableWindow(parent, FALSE);
+        state->disabledOwner = parent;
+    }
     if (!state->ended) ShowWindow(dialog, SW_SHOW);
     MSG msg;
     while (!state->ended) {
@@ -219,16 +224,18 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC p
         }
     }
     INT_PTR result = state->result;
-    if (ownerEnabled) EnableWindow(parent, TRUE);
+    if (state->disabledOwner) EnableWindow(std::exchange(state->disabledOwner, nullptr), TRUE);
     DestroyWindow(dialog);
     return result;
 }
 
+// The owner is enabled before the dialog hides, so that the keyboard and activation pass to it at once.
 BOOL EndDialog(HWND dialog, INT_PTR result) {
     DialogState* state = dialogOf(dialog);
     if (!state) return FALSE;
     state->ended = true;
     state->result = result;
+    if (state->disabledOwner) EnableWindow(std::exchange(state->disabledOwner, nullptr), TRUE);
     ShowWindow(dialog, SW_HIDE);
     PostMessageW(dialog, WM_NULL, 0, 0);  // wakes the modal loop
     return TRUE;

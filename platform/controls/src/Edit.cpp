@@ -11,6 +11,7 @@
 
 #include "Control.h"
 #include "EditLayout.h"
+#include "platform/ControlCharacter.h"
 #include "platform/Win32WindowCairo.h"
 
 namespace platform::controls {
@@ -280,7 +281,8 @@ private:
             return;
         default: break;
         }
-        if (c < 0x20 || readOnly()) return;
+        // The control characters left (Escape, Tab, Ctrl+Z, DEL, ...) are keys, never text.
+        if (IsControlCharacter(c) || readOnly()) return;
         DWORD style = GetWindowLongW(m_hwnd, GWL_STYLE);
         if ((style & ES_NUMBER) && !(c >= L'0' && c <= L'9')) return;
         if (style & ES_UPPERCASE) c = static_cast<wchar_t>(towupper(c));

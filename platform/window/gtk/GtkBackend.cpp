@@ -9,6 +9,8 @@
 
 #include "platform/Win32Text.h"
 #include "KeyMap.h"
+#include "KeyboardFocus.h"
+#include "platform/ControlCharacter.h"
 #include "ShmSurface.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Kernel.h"
@@ -103,6 +105,14 @@ wchar_t controlCharOf(guint keyval, guint state) {
     return 0;
 }
 
+// The character a key types as text: none for a key held with Ctrl or Alt, and none for a key whose
+// character is a control one (Delete's DEL); Windows sends no character for those.
+wchar_t typedCharOf(guint keyval, guint state) {
+    if (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return 0;
+    const auto c = static_cast<wchar_t>(gdk_keyval_to_unicode(keyval));
+    return platform::IsControlCharacter(c) ? 0 : c;
+}
+
 RECT toRect(const GdkRectangle& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 }  // namespace
@@ -179,6 +189,7 @@ void GtkBackend::connectSignals(TopLevel* top) {
 void GtkBackend::destroy(HWND hwnd) {
     TopLevel* top = find(hwnd);
     if (!top) return;
+    handKeyboardOn(top);
     if (m_pointerTop == top) m_pointerTop = nullptr;
     m_tops.erase(hwnd);
     blinkWhileShown();
@@ -199,6 +210,8 @@ void GtkBackend::show(HWND hwnd, int command) {
     switch (command) {
     case SW_HIDE:
         keepStanding(top);
+        top->keyboardOnMap = false;
+        handKeyboardOn(top);
         gtk_widget_hide(top->window);
         break;
     case SW_MINIMIZE: gtk_window_iconify(GTK_WINDOW(top->window)); break;
@@ -206,7 +219,10 @@ void GtkBackend::show(HWND hwnd, int command) {
         top->hiddenMinimised = false;
         gtk_window_deiconify(GTK_WINDOW(top->window));
         break;
-    default: showStanding(top); break;
+    default:
+        takeKeyboardOnShow(top, command);
+        showStanding(top);
+        break;
     }
 }
 
@@ -304,7 +320,13 @@ void GtkBackend::setStyle(HWND hwnd, DWORD style, DWORD exStyle) {
     bool floating = (exStyle & WS_EX_NOACTIVATE) != 0;
     gtk_window_set_accept_focus(GTK_WINDOW(top->window), !floating);
     gtk_window_set_focus_on_map(GTK_WINDOW(top->window), !floating);
-    if (floating) gtk_window_set_type_hint(GTK_WINDOW(top->window), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    // An owned window that takes the keyboard is a dialog to the window manager. Its rules then hand
+    // it the keyboard when it opens over the window that holds it, taskbar button or not (a window
+    // without one is otherwise no focus target).
+    const bool owned = gtk_window_get_transient_for(GTK_WINDOW(top->window)) != nullptr;
+    gtk_window_set_type_hint(GTK_WINDOW(top->window), floating ? GDK_WINDOW_TYPE_HINT_POPUP_MENU
+                                                      : owned  ? GDK_WINDOW_TYPE_HINT_DIALOG
+                                                               : GDK_WINDOW_TYPE_HINT_NORMAL);
 }
 
 void GtkBackend::setTopmost(HWND hwnd, bool topmost) {
@@ -314,12 +336,53 @@ void GtkBackend::setTopmost(HWND hwnd, bool topmost) {
 void GtkBackend::activate(HWND hwnd) {
     TopLevel* top = find(hwnd);
     if (!top) return;
+    gtk_window_present(GTK_WINDOW(top->window));
     if (gtk_widget_get_mapped(top->window)) {
         askForKeyboard(top);
     } else {
-        top->keyboardOnMap = true;  // a window manager only hands the keyboard to a mapped window
+        top->keyboardOnMap = true;  // the keyboard only goes to a mapped window
     }
-    gtk_window_present(GTK_WINDOW(top->window));
+}
+
+// A window shown to be active takes the keyboard once it maps. A window manager hands a new window
+// the keyboard by its own rules (the dialog type of an owned window is what lets it through them);
+// without one the layer does it, by the same rules: a dialog, or a window of the taskbar, takes it,
+// a notice floating on its own without a taskbar button (a tip in a corner) does not.
+void GtkBackend::takeKeyboardOnShow(TopLevel* top, int command) {
+    GtkWindow* window = GTK_WINDOW(top->window);
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    const bool activates = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
+    const bool target = gtk_window_get_transient_for(window) || !gtk_window_get_skip_taskbar_hint(window);
+    if (activates && target && native && GDK_IS_X11_WINDOW(native) && !KeyboardManaged(native) &&
+        !gtk_widget_get_visible(top->window) && gtk_window_get_accept_focus(window)) {
+        top->keyboardOnMap = true;
+    }
+}
+
+// Without a window manager, the keyboard of a window going away passes to its owner, as activation
+// does on the platform, else to whatever window is under the pointer.
+void GtkBackend::handKeyboardOn(TopLevel* top) {
+    GtkWindow* window = GTK_WINDOW(top->window);
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    if (!native || !GDK_IS_X11_WINDOW(native) || KeyboardManaged(native) || !HoldsKeyboard(native)) return;
+    GtkWindow* owner = gtk_window_get_transient_for(window);
+    GdkWindow* ownerNative = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+    if (ownerNative && gdk_window_is_viewable(ownerNative)) {
+        FocusWindow(ownerNative);
+        return;
+    }
+    FocusUnderPointer(gdk_window_get_display(native));
+}
+
+// Without a window manager a click activates the window, as on the platform; a disabled window (the
+// owner of a modal dialog) keeps the keyboard where it is.
+void GtkBackend::takeKeyboardOnClick(TopLevel* top) {
+    GtkWindow* window = GTK_WINDOW(top->window);
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    if (native && GDK_IS_X11_WINDOW(native) && !KeyboardManaged(native) && gtk_window_get_accept_focus(window) &&
+        IsWindowEnabled(top->hwnd) && !HoldsKeyboard(native)) {
+        FocusWindow(native);
+    }
 }
 
 // A window manager that prevents focus stealing refuses a program's own request (and a new window)
@@ -329,6 +392,10 @@ void GtkBackend::activate(HWND hwnd) {
 void GtkBackend::askForKeyboard(TopLevel* top) {
     GdkWindow* native = gtk_widget_get_window(top->window);
     if (!native || !GDK_IS_X11_WINDOW(native)) return;
+    if (!KeyboardManaged(native)) {
+        FocusWindow(native);
+        return;
+    }
     GdkDisplay* display = gdk_window_get_display(native);
     XEvent request{};
     request.xclient.type = ClientMessage;
@@ -609,6 +676,7 @@ gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* 
         self->m_lastPress = Press{static_cast<int>(event->button), event->x_root, event->y_root, event->time};
         top->placing.reset();  // the user acts on the window as it is now
         gtk_widget_grab_focus(area);
+        takeKeyboardOnClick(top);
     }
     WPARAM keys = keysOf(event->state);
     keys = down ? (keys | key) : (keys & ~key);
@@ -649,7 +717,15 @@ gboolean GtkBackend::onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top)
     return FALSE;
 }
 
+// A hosted widget that has the keyboard (a field of a web page) takes the keys itself: the toolkit
+// hands them to it once this handler lets them go.
+bool GtkBackend::hostedHasKeyboard(TopLevel* top) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top->window));
+    return focus && focus != top->area && gtk_widget_is_ancestor(focus, top->widgets);
+}
+
 gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top) {
+    if (hostedHasKeyboard(top)) return FALSE;
     bool down = event->type == GDK_KEY_PRESS;
     UINT vk = VirtualKeyOf(event->keyval);
     // The modifier state GDK reports is from before this event; a modifier key's own press counts.
@@ -665,15 +741,18 @@ gboolean GtkBackend::onKey(GtkWidget*, GdkEventKey* event, TopLevel* top) {
     if (!down || taken) return TRUE;
     if (wchar_t control = controlCharOf(event->keyval, event->state)) {
         InputText(top->hwnd, std::wstring(1, control), false);
-    } else if (gunichar c = gdk_keyval_to_unicode(event->keyval);
-               c >= 0x20 && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
-        InputText(top->hwnd, std::wstring(1, static_cast<wchar_t>(c)), false);
+    } else if (wchar_t typed = typedCharOf(event->keyval, event->state)) {
+        InputText(top->hwnd, std::wstring(1, typed), false);
     }
     return TRUE;
 }
 
 void GtkBackend::onCommit(GtkIMContext*, const char* text, TopLevel* top) {
     std::wstring wide = platform::ToWide(text ? text : "");
+    // An input method may commit what a key means (U+007F for Delete, a control character typed by
+    // its code): keys come as keys, and only text goes on as text.
+    wide.erase(std::remove_if(wide.begin(), wide.end(), platform::IsControlCharacter), wide.end());
+    if (wide.empty()) return;
     // A character typed straight through is WM_CHAR; composed text comes as WM_IME_CHAR.
     bool composed = top->inPreedit || !top->typing || wide.size() > 1;
     InputText(top->hwnd, wide, composed);

@@ -66,7 +66,7 @@ private:
         // and on its desktop (the window manager forgets both when a window is withdrawn).
         bool hiddenMinimised = false;
         std::optional<long> hiddenDesktop;
-        bool keyboardOnMap = false;  // activated before it was mapped
+        bool keyboardOnMap = false;  // activated, or shown without a window manager, before it was mapped
     };
     struct Press {
         int button = 0;
@@ -79,6 +79,9 @@ private:
     static void keepStanding(TopLevel* top);
     static void showStanding(TopLevel* top);
     static void askForKeyboard(TopLevel* top);
+    static void takeKeyboardOnShow(TopLevel* top, int command);
+    static void handKeyboardOn(TopLevel* top);
+    static void takeKeyboardOnClick(TopLevel* top);
     static gboolean onMap(GtkWidget*, GdkEvent*, TopLevel* top);
     void connectSignals(TopLevel* top);
     GdkMonitor* monitorAt(int index);
@@ -94,6 +97,7 @@ private:
     static gboolean onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top);
     static gboolean onScroll(GtkWidget*, GdkEventScroll* event, TopLevel* top);
     static gboolean onLeave(GtkWidget*, GdkEventCrossing* event, TopLevel* top);
+    static bool hostedHasKeyboard(TopLevel* top);
     static gboolean onKey(GtkWidget*, GdkEventKey* event, TopLevel* top);
     static gboolean onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top);
     static gboolean onConfigure(GtkWidget*, GdkEventConfigure* event, TopLevel* top);

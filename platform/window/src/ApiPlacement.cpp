@@ -95,7 +95,7 @@ bool reveal(HWND hwnd, int command) {
         Painter::markFrame(w);
     }
     if (topLevel) {
-        WithBackend([&](WindowBackend& b) { b.show(hwnd, SW_SHOW); });
+        WithBackend([&](WindowBackend& b) { b.show(hwnd, activates(command) ? SW_SHOW : SW_SHOWNA); });
         // Without a display nobody reports activation, so showing activates here.
         if (!tree().backend() && activates(command)) InputActivate(hwnd, true);
     }

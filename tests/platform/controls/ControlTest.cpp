@@ -217,6 +217,34 @@ TEST_F(Controls, EditPasswordLimitAndDigitsOnly) {
     EXPECT_EQ(text(readOnly), L"fixed");
 }
 
+// The control characters left over from the edit's own keys (Ctrl+A, Ctrl+C, Backspace, Enter,
+// Ctrl+V, Ctrl+X) are keys without a meaning here: Escape, Tab, Ctrl+Z, DEL (Delete), the C1
+// range. None of them becomes text, in any kind of edit.
+TEST_F(Controls, EditTakesNoControlCharacterAsText) {
+    const struct {
+        const char* kind;
+        DWORD style;
+        const wchar_t* text;
+    } kinds[] = {
+        {"plain", ES_AUTOHSCROLL, L"ab"},
+        {"password", ES_PASSWORD, L"ab"},
+        {"digits", ES_NUMBER, L"12"},
+        {"multi-line", ES_MULTILINE | ES_WANTRETURN, L"ab"},
+    };
+    const std::wstring meaningful = L"\x01\x03\b\r\x16\x18";
+    int id = 20;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        HWND edit = make(WC_EDITW, k.style, id++);
+        type(edit, k.text);
+        for (wchar_t c = 0; c <= 0x9F; c = c == 0x1F ? 0x7F : c + 1) {
+            if (meaningful.find(c) != std::wstring::npos) continue;
+            type(edit, std::wstring(1, c));
+            EXPECT_EQ(text(edit), k.text) << "U+" << std::hex << static_cast<int>(c);
+        }
+    }
+}
+
 TEST_F(Controls, StaticNotifiesOnlyWithItsStyleAndProgressKeepsItsRange) {
     HWND quiet = make(WC_STATICW, 0, 30, L"quiet");
     HWND notify = make(WC_STATICW, SS_NOTIFY, 31, L"link");

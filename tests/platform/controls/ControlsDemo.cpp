@@ -1,12 +1,15 @@
 // A program on the GTK back end for the Xvfb test of the controls. Run as "main" it shows a window
 // with a multi-line edit, copies the edit's text to the clipboard at start, pastes into the edit on
 // F3 and shows a pop-up menu on F2. Run as "exchange" it reads the clipboard, puts text of its own
-// there and keeps serving it. Each step is reported on standard output, one line each.
+// there and keeps serving it. Run as "keys" it shows one edit of each kind (plain, password, digits
+// only, a drop-down combo box's) and reports each one's text whenever it changes, with "5" on the
+// clipboard. Each step is reported on standard output, one line each.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/ControlCharacter.h"
 #include "platform/Win32Controls.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Menu.h"
@@ -23,18 +26,23 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-// Line breaks spelled out, so that a text reads as one line of output.
+// Line breaks and other control characters spelled out, so that a text reads as one line of output.
 std::string Escaped(const std::wstring& text) {
     std::string out;
-    for (char c : platform::ToUtf8(text)) {
-        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (wchar_t c : text) {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(c));
+        out += c == L'\r'                        ? std::string("\\r")
+               : c == L'\n'                      ? std::string("\\n")
+               : platform::IsControlCharacter(c) ? std::string(code)
+                                                 : platform::ToUtf8(std::wstring(1, c));
     }
     return out;
 }
 
-std::wstring EditText() {
-    std::wstring text(GetWindowTextLengthW(g_edit) + 1, L'\0');
-    text.resize(GetWindowTextW(g_edit, text.data(), static_cast<int>(text.size())));
+std::wstring TextOf(HWND window) {
+    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
+    text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
     return text;
 }
 
@@ -58,7 +66,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_F1 + 2) {
             SendMessageW(g_edit, EM_SETSEL, 0, -1);
             SendMessageW(g_edit, WM_PASTE, 0, 0);
-            Say("edit " + Escaped(EditText()));
+            Say("edit " + Escaped(TextOf(g_edit)));
         }
         return 0;
     case kMenuUp: Say("menu up"); return 0;
@@ -67,19 +75,51 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void RunMain() {
+// A shown top-level window of a class of its own at (40, 40).
+HWND MakeFrame(WNDPROC proc, const wchar_t* className, int colour, const wchar_t* title, int width, int height) {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = FrameProc;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_ACTIVECAPTION + 1);
-    wc.lpszClassName = L"ControlsDemoFrame";
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(colour + 1));
+    wc.lpszClassName = className;
     RegisterClassW(&wc);
-    HWND frame = CreateWindowExW(0, L"ControlsDemoFrame", L"Controls Demo", WS_POPUP | WS_VISIBLE, 40, 40, 320, 240,
-                                 nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, className, title, WS_POPUP | WS_VISIBLE, 40, 40, width, height, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+void RunMain() {
+    HWND frame = MakeFrame(FrameProc, L"ControlsDemoFrame", COLOR_ACTIVECAPTION, L"Controls Demo", 320, 240);
     g_edit = CreateWindowExW(0, WC_EDITW, L"from A\r\nline 2", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 10,
                              170, 300, 60, frame, nullptr, nullptr, nullptr);
     SendMessageW(g_edit, EM_SETSEL, 0, -1);
     SendMessageW(g_edit, WM_COPY, 0, 0);
     SetFocus(frame);  // keys go to the frame
+    UpdateWindow(frame);
+    Say("ready");
+}
+
+constexpr const char* kKindNames[] = {"plain", "password", "digits", "combo"};
+
+LRESULT CALLBACK KeysProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    if (msg == WM_COMMAND && id >= 1 && id <= 4 && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == CBN_EDITCHANGE)) {
+        Say(std::string(kKindNames[id - 1]) + " " + Escaped(TextOf(reinterpret_cast<HWND>(lParam))));
+        return 0;
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The edits lie one below the other, 30 pixels apart, from y = 10.
+void RunKeys() {
+    HWND frame = MakeFrame(KeysProc, L"ControlsDemoKeys", COLOR_BTNFACE, L"Edit Keys", 240, 140);
+    const DWORD styles[] = {ES_AUTOHSCROLL, ES_PASSWORD | ES_AUTOHSCROLL, ES_NUMBER | ES_AUTOHSCROLL};
+    for (int i = 0; i < 3; ++i) {
+        CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | styles[i], 10, 10 + 30 * i, 200, 24,
+                        frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), nullptr, nullptr);
+    }
+    CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, 10, 100, 200, 24,
+                    frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(4)), nullptr, nullptr);
+    platform::controls::SetClipboardText(L"5");
     UpdateWindow(frame);
     Say("ready");
 }
@@ -98,6 +138,8 @@ int main(int argc, char** argv) {
     RegisterStandardControls();
     if (argc > 1 && std::strcmp(argv[1], "exchange") == 0) {
         RunExchange();
+    } else if (argc > 1 && std::strcmp(argv[1], "keys") == 0) {
+        RunKeys();
     } else {
         RunMain();
     }

@@ -376,6 +376,14 @@ TEST_F(Input, TopLevelChangesReachTheDisplayAndChildChangesDoNot) {
         {"minimise", [&] { ShowWindow(top, SW_MINIMIZE); }, "show 6"},
         {"restore", [&] { ShowWindow(top, SW_RESTORE); }, "show 9"},
         {"hide", [&] { ShowWindow(top, SW_HIDE); }, "show 0"},
+        {"show, not activated",
+         [&] {
+             SetWindowPos(top, nullptr, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+         },
+         "show 8"},
+        {"hide again", [&] { ShowWindow(top, SW_HIDE); }, "show 0"},
+        {"show, activated", [&] { ShowWindow(top, SW_SHOW); }, "show 5"},
         {"style", [&] { SetWindowLongPtrW(top, GWL_EXSTYLE, WS_EX_TOOLWINDOW); }, "style"},
         {"foreground", [&] { SetForegroundWindow(left); }, "activate"},
     };

@@ -27,7 +27,8 @@ public:
     virtual ~WindowBackend() = default;
     virtual void create(const TopLevelInfo& info) = 0;
     virtual void destroy(HWND hwnd) = 0;
-    // SW_HIDE, SW_SHOW (or any showing command), SW_MINIMIZE, SW_MAXIMIZE, SW_RESTORE.
+    // SW_HIDE, SW_SHOW (shown to be active, or any other showing command), SW_SHOWNA (shown, not
+    // activated), SW_MINIMIZE, SW_MAXIMIZE, SW_RESTORE.
     virtual void show(HWND hwnd, int command) = 0;
     virtual void place(HWND hwnd, const RECT& screenRect) = 0;
     virtual void setTitle(HWND hwnd, const std::wstring& title) = 0;
