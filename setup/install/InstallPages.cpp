@@ -3,6 +3,7 @@
 #include "install/FolderRule.h"
 #include "install/InstallState.h"
 #include "platform/Win32Dialog.h"
+#include "platform/Win32Kernel.h"
 #include "platform/Win32ShellDialogs.h"
 #include "platform/Win32Text.h"
 #include "shared/Deployment.h"
@@ -169,5 +170,8 @@ int RunInstallPages() {
         MessageBoxW(nullptr, L"程序异常,请重试!", L"澜果网", MB_OK);
         return -1;
     }
+    // Every page ends the installer through ExitProcess, which tears nothing down: the extraction
+    // thread is ended there, before the process.
+    platform::AddExitHook([] { Wizard().progress.EndExtraction(); });
     return RunSetupMessageLoop();
 }

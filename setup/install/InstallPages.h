@@ -71,30 +71,51 @@ private:
     KQSkinButton m_desktop;
 };
 
+// From the extraction thread once the product is in place: the progress page gives way to the
+// finish page.
+inline constexpr UINT kInstalledMessage = WM_APP + 2;
+
 class KQInstallThreePage : public SetupPage<KQInstallThreePage>, public ExtractionProgress {
 public:
     enum { IDD = kProgressTemplate };
     BEGIN_MSG_MAP(KQInstallThreePage)
     MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+    MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(kMoveBarMessage, OnMoveBar)
+    MESSAGE_HANDLER(kInstalledMessage, OnInstalled)
     CHAIN_MSG_MAP(SetupPage<KQInstallThreePage>)
     END_MSG_MAP()
 
     // Reads the own file's payload and starts the extraction thread; a refused payload gives
     // "Read App Self Failed." and starts nothing.
     void ReadPayload();
+    // Stops the extraction before its next entry and waits for the thread, a little over the
+    // report's time limit at most. Once the product is in place the closing steps run to their
+    // end, the report with them: whenever the user ends the installer, the report is sent once.
+    // Run as the installer ends and when the page goes.
+    void EndExtraction();
+    // Signalled once the extraction thread has ended; null before the first run.
+    HANDLE ExtractionThread() const { return m_extraction; }
     void SetProgress(float fraction) override;
     void Entering(const std::string& name) override;
+    bool Stopping() override;
 
 private:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnMoveBar(UINT, WPARAM, LPARAM, BOOL&);
-    static DWORD WINAPI ExtractionThread(LPVOID page);
+    LRESULT OnInstalled(UINT, WPARAM, LPARAM, BOOL&);
+    void StartExtraction();
+    static DWORD WINAPI Extraction(LPVOID page);
     void Extract();
     // The closing steps after a complete extraction.
     void FinishInstall();
 
     CProgressDiy m_bar;
+    HANDLE m_extraction = nullptr;
+    DWORD m_extractionId = 0;
+    // Set when the installer ends; it also takes back what the thread sends the page meanwhile.
+    HANDLE m_stop = nullptr;
 };
 
 class KQInstallFourPage : public SetupPage<KQInstallFourPage> {

@@ -26,7 +26,6 @@ constexpr const char* kLinkCategories = "Categories=AudioVideo;Video;Game;\n";
 constexpr const char* kReportPath = "/pc/clientstat!installstat.action";
 constexpr const char* kReportAgent = "ViRlo PostHttp";
 constexpr long kReportConnectSeconds = 20;
-constexpr long kReportSeconds = 60;
 
 template <typename T>
 struct ComRelease {
@@ -146,7 +145,7 @@ bool SendInstallReportTo(const std::wstring& downloadType, const std::wstring& m
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kReportConnectSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, kReportSeconds);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, kInstallReportSeconds);
     curl_easy_setopt(
         handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
     return curl_easy_perform(handle) == CURLE_OK;

@@ -19,6 +19,9 @@ void WriteUninstallEntry(const std::string& productFolder);
 // none, `current` when the file or an element is missing.
 std::wstring ReadWebNeedCompanyId(const std::string& productFolder, const std::wstring& current);
 
+// The most the report takes, its connection included; a host that has not answered by then is left.
+inline constexpr long kInstallReportSeconds = 60;
+
 // One POST of "downtype=<type>&guid=<uuid>" to the statistics host; the answer is not read.
 // False when it could not be sent.
 bool SendInstallReportTo(const std::wstring& downloadType, const std::wstring& machineId);

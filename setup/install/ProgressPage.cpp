@@ -3,9 +3,16 @@
 #include "install/InstallSteps.h"
 #include "install/payload/Payload.h"
 #include "platform/Win32Kernel.h"
+#include "platform/Win32WindowSend.h"
 #include "shared/ProductNames.h"
 #include "shared/SetupFrame.h"
 #include "shared/TestHold.h"
+
+namespace {
+
+constexpr long kSlackSeconds = 5;
+
+}  // namespace
 
 LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetUpPage(SetupRgb(55, 52, 96), 67, kInstallClosePictures);
@@ -15,6 +22,7 @@ LRESULT KQInstallThreePage::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
 
 void KQInstallThreePage::ReadPayload() {
     InstallState& state = Installer();
+    EndExtraction();           // a run before this one has already stopped at its box
     if (state.archiveBlock) {  // read once more: the earlier copy goes
         GlobalFree(state.archiveBlock);
         state.archiveBlock = nullptr;
@@ -23,30 +31,66 @@ void KQInstallThreePage::ReadPayload() {
         MessageBoxW(m_hWnd, L"Read App Self Failed.", L"", MB_OK);
         return;
     }
-    CreateThread(nullptr, 0, ExtractionThread, this, 0, nullptr);
+    StartExtraction();
 }
 
-DWORD WINAPI KQInstallThreePage::ExtractionThread(LPVOID page) {
+void KQInstallThreePage::StartExtraction() {
+    if (m_extraction) CloseHandle(m_extraction);
+    if (!m_stop) m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ResetEvent(m_stop);
+    // Started suspended: its handle and id are kept before it runs, for an end it brings itself.
+    m_extraction = CreateThread(nullptr, 0, Extraction, this, CREATE_SUSPENDED, &m_extractionId);
+    if (m_extraction) ResumeThread(m_extraction);
+}
+
+void KQInstallThreePage::EndExtraction() {
+    if (!m_extraction) return;
+    SetEvent(m_stop);
+    // A link that cannot be made ends the installer from the thread itself, which cannot wait for
+    // itself. Past the entry under way only the report takes long, and it ends within its own limit;
+    // the wait gives the steps around it a little over that.
+    if (GetCurrentThreadId() != m_extractionId) {
+        WaitForSingleObject(m_extraction, static_cast<DWORD>((kInstallReportSeconds + kSlackSeconds) * 1000));
+    }
+}
+
+LRESULT KQInstallThreePage::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
+    EndExtraction();
+    handled = FALSE;
+    return 0;
+}
+
+DWORD WINAPI KQInstallThreePage::Extraction(LPVOID page) {
     static_cast<KQInstallThreePage*>(page)->Extract();
     return 0;
 }
 
 void KQInstallThreePage::Extract() {
     InstallState& state = Installer();
-    if (ExtractPayload(&state.archive, state.companyId, ProductFolder(), this) != ExtractionResult::Done) {
+    switch (ExtractPayload(&state.archive, state.companyId, ProductFolder(), this)) {
+    case ExtractionResult::Done: FinishInstall(); return;
+    case ExtractionResult::Stopped: return;  // the installer is ending
+    case ExtractionResult::Failed:
         // What was written stays; no link, entry or report points at an incomplete product.
         MessageBoxW(m_hWnd, L"程序异常,请重试!", L"澜果网", MB_OK);
         return;
     }
-    FinishInstall();
 }
 
-void KQInstallThreePage::SetProgress(float fraction) { SendBarPosition(m_hWnd, fraction * 100); }
+void KQInstallThreePage::SetProgress(float fraction) { SendBarPosition(m_hWnd, fraction * 100, m_stop); }
 
 void KQInstallThreePage::Entering(const std::string& name) { setup::HoldForTest(name); }
 
+bool KQInstallThreePage::Stopping() { return WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0; }
+
 LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&) {
     MoveBar(&m_bar, hundredths / 100.0f);
+    return 0;
+}
+
+LRESULT KQInstallThreePage::OnInstalled(UINT, WPARAM, LPARAM, BOOL&) {
+    ShowWindow(SW_HIDE);
+    Wizard().finish.ShowWindow(SW_SHOW);
     return 0;
 }
 
@@ -60,7 +104,6 @@ void KQInstallThreePage::FinishInstall() {
     KQInstallFourPage& finish = Wizard().finish;
     // Read on this thread before the page shows: showing it hands the value to the window thread.
     finish.ReadCompanyId();
-    ShowWindow(SW_HIDE);
-    finish.ShowWindow(SW_SHOW);
+    SendMessageCancellableW(m_hWnd, kInstalledMessage, 0, 0, m_stop, nullptr);
     finish.SendInstallReport();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/Win32Dialog.h"
 #include "platform/Win32Kernel.h"
+#include "platform/Win32WindowSend.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ void MoveBar(CProgressDiy* bar, float percent) {
     bar->Invalidate(FALSE);
 }
 
-void SendBarPosition(HWND page, float percent) {
-    SendMessageW(page, kMoveBarMessage, static_cast<WPARAM>(percent * 100 + 0.5f), 0);
+void SendBarPosition(HWND page, float percent, HANDLE cancel) {
+    SendMessageCancellableW(page, kMoveBarMessage, static_cast<WPARAM>(percent * 100 + 0.5f), 0, cancel, nullptr);
 }
 
 bool FirstSetupInstance(const wchar_t* mutexName) {

@@ -31,9 +31,10 @@ void SetUpPageBar(CProgressDiy* bar, HWND parent);
 // The bar at `percent`, repainted at once; on the page's own thread.
 void MoveBar(CProgressDiy* bar, float percent);
 // From the worker: the page moves its bar to `percent` on its own thread (kMoveBarMessage, the
-// percent in hundredths).
+// percent in hundredths). `cancel`, when given, takes the message back once it is set: the page's
+// thread no longer takes messages while it waits for the worker to end.
 inline constexpr UINT kMoveBarMessage = WM_APP + 1;
-void SendBarPosition(HWND page, float percent);
+void SendBarPosition(HWND page, float percent, HANDLE cancel = nullptr);
 
 // Names the page's cancel button, which Escape then clicks; pages without one name none.
 void NameCancelButton(HWND page, int id);

@@ -3,6 +3,7 @@
 // of it with a box.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 
 #include "PayloadFiles.h"
@@ -12,6 +13,7 @@
 #include "install/InstallState.h"
 #include "install/payload/Payload.h"
 #include "platform/Win32Controls.h"
+#include "platform/Win32Kernel.h"
 #include "platform/Win32Text.h"
 #include "platform/Win32WindowBackend.h"
 #include "skin/SkinManager.h"
@@ -129,6 +131,40 @@ TEST_F(InstallPages, TheQuickPathInstallsLinksAndRegistersTheProduct) {
     EXPECT_NE(ReadBytes(m_home.EntryValues()).find("UninstallString=" + Product().string() + "/KQUnInstall.exe"),
               std::string::npos);
     EXPECT_EQ(wizard.finish.DownloadType(), L"1111");
+    EXPECT_TRUE(m_backend.Boxes().empty());
+}
+
+// Ending the installer (closing a page, finish, start now) waits for the extraction thread. Once
+// the product is in place the thread runs on to its end, the report with it, so that the report
+// goes out whenever the user ends the installer.
+TEST_F(InstallPages, EndingTheInstallerOnTheFinishPageWaitsForTheReport) {
+    UseInstaller(ArchiveOf({{"KQUpdate.exe", "updater", 0755}}));
+    InstallWizard& wizard = Wizard();
+    Press(wizard.licence, 0);
+    testwin::PumpUntil([&] { return wizard.finish.IsWindowVisible() != FALSE; });
+    wizard.progress.EndExtraction();
+    EXPECT_EQ(WaitForSingleObject(wizard.progress.ExtractionThread(), 0), WAIT_OBJECT_0) << "the thread has ended";
+}
+
+// Ended while it extracts, the installer stops before the next entry, even while the thread waits
+// for the page's thread (which is itself ending): the entries before it are whole and nothing of
+// the closing steps happens.
+TEST_F(InstallPages, EndingTheInstallerMidExtractionStopsBeforeTheNextEntry) {
+    UseInstaller(ArchiveOf({{"first.txt", "first"}, {"second.txt", "second"}, {"third.txt", "third"}}));
+    InstallWizard& wizard = Wizard();
+    // Nothing is pumped from here on: the thread waits at its first bar position at the latest.
+    Press(wizard.licence, 0);
+    wizard.progress.EndExtraction();
+    ASSERT_EQ(WaitForSingleObject(wizard.progress.ExtractionThread(), 0), WAIT_OBJECT_0) << "the thread has ended";
+    const std::map<std::string, TreeFile> none;
+    const std::map<std::string, TreeFile> first{{"first.txt", {"first", 0644}}};
+    const auto tree = fs::exists(Product()) ? TreeOf(Product()) : none;
+    EXPECT_TRUE(tree == none || tree == first) << "at most the first entry, whole; no staged file";
+    EXPECT_FALSE(fs::exists(m_home.Programs() / "Virlo_Entertainment"));
+    EXPECT_FALSE(fs::exists(m_home.EntryValues()));
+    testwin::PumpPending();
+    EXPECT_TRUE(wizard.progress.IsWindowVisible());
+    EXPECT_FALSE(wizard.finish.IsWindowVisible());
     EXPECT_TRUE(m_backend.Boxes().empty());
 }
 

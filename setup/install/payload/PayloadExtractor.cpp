@@ -127,6 +127,10 @@ ExtractionResult ExtractPayload(MemoryFile* archive, int32_t companyId, const st
     uint32_t written = 0;
     int step = unzGoToFirstFile(zip);
     while (step == UNZ_OK) {
+        if (progress->Stopping()) {
+            unzClose(zip);
+            return ExtractionResult::Stopped;
+        }
         const EntryStep entry = ExtractEntry(zip, productFolder, progress);
         if (entry == EntryStep::Failed) break;
         if (entry == EntryStep::Written) {

@@ -18,12 +18,15 @@ public:
     virtual void SetProgress(float fraction) = 0;
     // Before an entry's data is written, with its name as the archive gives it.
     virtual void Entering(const std::string& name) { (void)name; }
+    // Asked before each entry: true ends the extraction there, the entries before it whole.
+    virtual bool Stopping() { return false; }
 };
 
-enum class ExtractionResult { Done, Failed };
+enum class ExtractionResult { Done, Failed, Stopped };
 
 // `productFolder` is a native path ending in '/'. Stops at the first entry that cannot be opened,
-// inflated, checked, named safely or written, keeping what was written before it.
+// inflated, checked, named safely or written, keeping what was written before it; a stop asked for
+// writes no WebNeed.xml.
 ExtractionResult ExtractPayload(MemoryFile* archive, int32_t companyId, const std::string& productFolder,
                                 ExtractionProgress* progress);
 

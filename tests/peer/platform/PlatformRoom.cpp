@@ -209,11 +209,13 @@ void PlatformRoom::Admit(size_t connection, const Visitor& visitor) {
     m_connections.Identify(connection, visitor);
 }
 
+// The account is let go only once the room has taken it off its viewer list and said so: the
+// script, which plays a free account, never finds it free and still listed.
 void PlatformRoom::Left(size_t connection) {
     const Visitor visitor = m_connections.Gone(connection);
     if (!visitor.account.empty()) {
-        m_book.LeaveRoom(visitor.account);
         Send(m_play.Left(visitor.account));
+        m_book.LeaveRoom(visitor.account);
     }
 }
 

@@ -212,23 +212,24 @@ TEST_F(PlatformScriptTest, TheScriptLeavesAloneAnAccountAUserHolds) {
             EXPECT_EQ(othersActed.count(kind), 1u) << c.how << " " << std::hex << kind << ": the others play on";
         }
 
-        // Once BOB's user has gone, the script's BOB is in the viewer list before he acts again.
+        // Once BOB's user has gone, the script's BOB is in the viewer list before he acts again:
+        // the script's next turn brings him back. The room has told his leaving before it lets the
+        // account go.
         room.reset();
         hall.reset();
         ASSERT_TRUE(platform.Book().AwaitFree("BOB", std::chrono::seconds(10))) << c.how << ": his connections end";
-        bool back = false;
-        for (int turn = 0; turn < 20 && !back; ++turn) {
-            platformRoom.Send(script.Turn(platformRoom.Play()));
-            RunConsoleCommand(platform, std::string("say CAROL ") + kTheEnd);
-            for (const kqpeer::Frame& frame : FramesUntilTheEnd(alice.room)) {
-                KQAVRoomUserListNtf list;
-                if (frame.id != id::KQAVRoomUserListNtf || !list.ParseFromString(frame.body)) continue;
-                for (const auto& user : list.users()) {
-                    if (user.username() == "BOB") back = list.type() == 1;
-                }
+        platformRoom.Send(script.Turn(platformRoom.Play()));
+        RunConsoleCommand(platform, std::string("say CAROL ") + kTheEnd);
+        std::vector<int32_t> bobListed;  // the list notices naming him, in order: 1 came, 2 left
+        for (const kqpeer::Frame& frame : FramesUntilTheEnd(alice.room)) {
+            KQAVRoomUserListNtf list;
+            if (frame.id != id::KQAVRoomUserListNtf || !list.ParseFromString(frame.body)) continue;
+            for (const auto& user : list.users()) {
+                if (user.username() == "BOB") bobListed.push_back(list.type());
             }
         }
-        EXPECT_TRUE(back) << c.how;
+        const std::vector<int32_t> expected = c.hall ? std::vector<int32_t>{1} : std::vector<int32_t>{2, 1};
+        EXPECT_EQ(bobListed, expected) << c.how;
     }
 }
 
