@@ -8,11 +8,14 @@
 // created; hidden windows and their children are neither drawn nor hit, disabled windows and
 // their children take no mouse input (the pointer goes through to what lies below).
 //
-// Layers: the dialogs the user opened (SetUserDialog; pop-ups unless pushed) lie above every
-// other window of the tree, whatever their place in it: panels, game sprites and animations,
-// pushed windows and tooltips are drawn beneath them and hit only where no dialog lies. Among the
-// dialogs, the one shown last lies on top. A user dialog is not cut by the windows it hangs from:
-// it shows whole, and its own children only inside it.
+// Layers: whatever their place in the tree, three kinds of window lie above the rest of it, each
+// with what lies inside it. Lowest, the windows the service pushes at the user (SetPushed: a win,
+// a notice), in the tree's order: above panels, game sprites and animations, both drawn and hit.
+// Then the tooltips (SetTooltip), which take no pointer. Highest, the dialogs the user opened
+// (SetUserDialog; pop-ups unless pushed), the one shown last on top: everything else is drawn
+// beneath them and hit only where no dialog lies. A user dialog is not cut by the windows it
+// hangs from: it shows whole, and its own children only inside it. Which window lies in which
+// layer is worked out again only when the tree changes there, not at every paint.
 //
 // Ownership: the tree does not delete ordinary children (panels keep them as members or delete
 // them themselves); a window being destroyed unlinks itself from its parent and its children. List
@@ -267,7 +270,6 @@ protected:
 private:
     struct InputState;
     InputState& Input();
-    void PaintTopTree();
     void TimerTree(unsigned int id);
     // TimerTree on a root: only the windows that handle timers are visited.
     void TimerRoot(unsigned int id);
@@ -284,26 +286,46 @@ private:
     void ChangeActive(Kite2DWindows* window);
     // Where the window draws, inside the windows around it.
     Kite2DRect VisibleBounds();
-    // Where the windows around this one let it show: the meet of where its parents draw.
-    Kite2DRect ParentsArea() const;
-    // Neither this window nor one around it is a user dialog: the dialogs below it lie in a layer
-    // of their own.
-    bool OutsideDialogs() const;
-    // Hit testing below this window; the user's dialogs among its children are left out when they
-    // lie in a layer of their own (dialogsLater).
-    Kite2DWindows* HitTree(Kite2DPoint point, bool dialogsLater);
-    // The shown user dialogs below this window that lie in the dialogs' layer (none of the windows
-    // around them is a user dialog), the one shown last at the end; none when this window lies in
-    // a dialog.
-    std::vector<Kite2DWindows*> DialogLayer();
-    void CollectDialogLayer(std::vector<Kite2DWindows*>* out);
-    // Paints the dialogs' layer of this root, over everything else.
-    void PaintDialogLayer();
+    // Where the windows around this one let it show: the meet of where its parents draw. Kept
+    // until a place in the tree changes.
+    Kite2DRect ParentsArea();
+
+    // The layers above the rest of the tree (see the top of this file), lowest first.
+    enum class Layer { Base, Pushed, Tip, Dialog };
+    struct Layers;
+    // The layer of this window and what lies inside it, given the layer of the windows around it.
+    Layer OwnLayer(Layer around) const {
+        if (m_userDialog) return Layer::Dialog;
+        if (around == Layer::Base && m_pushed) return Layer::Pushed;
+        if (around == Layer::Base && m_tooltip) return Layer::Tip;
+        return around;
+    }
+    // Lies in a layer of its own, above the windows around it (in `around`).
+    bool LiesAbove(Layer around) const { return OwnLayer(around) != around; }
+    // The layer this window lies in.
+    Layer LayerOf() const;
+    // A user dialog, pushed window, tooltip or window in use: a mark the layers and holds weigh.
+    bool Marked() const { return m_userDialog || m_pushed || m_tooltip || m_inUse; }
+    // Sets one of those marks; the windows around count it, and the layers are worked out again.
+    void Mark(bool* mark, bool on);
+    void AddMarked(int count);
+    // The tree's layers and marked windows, as of its last change there (the root keeps them).
+    const Layers& TreeLayers();
+    void CollectLayers(Layers* out, bool drawn, Layer around);
+    // The windows inside this one (not itself) that lie in a layer above it, each layer in paint
+    // order: those of the pushed, the tooltips' and the dialogs' layer.
+    std::vector<Kite2DWindows*> LayersWithin(Layer layer);
+
+    // Hit testing below this window, in `layer`: children that lie above it are left out.
+    Kite2DWindows* HitTree(Kite2DPoint point, Layer layer);
+    // Paints the windows inside this one that lie above the rest, layer by layer.
+    void PaintLayers();
+    void PaintTopTree(Layer layer);
     // Hides the tree's shown tooltips, except those inside `keep`.
     void HideTooltips(Kite2DWindows* keep = nullptr);
-    void CollectTooltips(std::vector<Kite2DWindows*>* out);
-    // The last opaque window in paint order, within this subtree, that covers `frame`; or null.
-    Kite2DWindows* FindCover(const Kite2DRect& frame);
+    // The last opaque window in paint order, within this subtree and in `layer`, that covers
+    // `frame`; or null.
+    Kite2DWindows* FindCover(const Kite2DRect& frame, Layer layer);
     // Invalidates where the subtree was painted and forgets it (hidden, unlinked, destroyed).
     void ForgetPainted();
     // A hover, press or activation change of the window.
@@ -316,8 +338,6 @@ private:
     // dialogs that show.
     void UpdateHolds(Kite2DWindows* only = nullptr);
     void SetHeld(bool held);
-    // Collects the tree's shown user dialogs (and windows in use) and shown pushed windows.
-    void CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed);
     // The left button went down on `hit`: pushed pop-ups outside it go.
     void DismissPushedPopups(Kite2DWindows* hit);
     // The last drawn pushed window that takes the dialog keys, in paint order; or null.
@@ -338,12 +358,15 @@ private:
     bool m_takesDialogKeys = false;
     bool m_inUse = false;
     bool m_tooltip = false;
+    int m_marked = 0;         // marked windows in this subtree, this one included (Marked)
     uint64_t m_raisedAt = 0;  // when a user dialog last showed: the later, the higher it lies
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
     Kite2DDevice* m_device = nullptr;
     std::shared_ptr<kite2d::Kite2DDirtyRegion> m_dirty;  // the device's; outlives it
     Kite2DRect m_painted;                                // where the last paint drew this window
+    Kite2DRect m_area;                                   // ParentsArea, as of place count m_areaAt
+    uint64_t m_areaAt = ~uint64_t{0};
     bool m_paintsInputState = false;
     bool m_paintsInnerState = false;
     void* m_master = nullptr;
