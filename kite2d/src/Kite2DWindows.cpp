@@ -97,14 +97,17 @@ struct Kite2DWindows::InputState {
 Kite2DWindows::Kite2DWindows() : m_id(g_nextId++) {}
 
 Kite2DWindows::~Kite2DWindows() {
-    ForgetPainted();
     Kite2DWindows* root = GetAncestor();
+    // The root's own lock goes with it; a window inside a tree leaves it under the tree's.
+    if (root != this) root->RenderLock();
+    ForgetPainted();
     if (root != this && root->m_input) root->ForgetInput(this);
     for (Kite2DWindows* child : m_children) child->m_parent = nullptr;
     if (!m_children.empty()) TreeShapeChanged();
     if (m_marked > 0) ++g_layerChanges;
     m_children.clear();
     if (m_parent) m_parent->RemoveChild(this);
+    if (root != this) root->RenderUnLock();
     delete m_input;
 }
 
@@ -142,6 +145,7 @@ void Kite2DWindows::RenderUnLock() { m_lock.unlock(); }
 
 int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     if (m_created || parent == this) return 0;
+    Kite2DRenderLock lock(parent ? parent->GetAncestor() : this);
     if (!device && parent) device = parent->m_device;
     if (!device) return 0;
     m_device = device;
@@ -162,6 +166,8 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     return 1;
 }
 
+Kite2DWindows* Kite2DWindows::Root() const { return const_cast<Kite2DWindows*>(this)->GetAncestor(); }
+
 Kite2DRect Kite2DWindows::PaintBounds() { return m_rect; }
 
 // A dialog the user opened is cut by no window it hangs from: it shows whole, as far as the
@@ -180,13 +186,15 @@ Kite2DRect Kite2DWindows::VisibleBounds() { return PaintBounds().Intersect(Paren
 
 void Kite2DWindows::Invalidate() {
     if (!m_dirty) return;
+    Kite2DRenderLock lock(GetAncestor());
     // Where a window draws may change with its look, and where its children show with it.
     if (!m_children.empty()) ++g_places;
     m_dirty->Add(m_painted);
-    if (IsVisible()) m_dirty->Add(VisibleBounds());
+    if (Visible()) m_dirty->Add(VisibleBounds());
 }
 
 void Kite2DWindows::InvalidateTree() {
+    Kite2DRenderLock lock(GetAncestor());
     Invalidate();
     InvalidateChildren();
 }
@@ -226,6 +234,7 @@ Kite2DWindows::InputState& Kite2DWindows::Input() {
 
 void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less) {
     if (!less) return;
+    Kite2DRenderLock lock(GetAncestor());
     const std::vector<Kite2DWindows*> before = m_children;
     auto parts =
         std::stable_partition(m_children.begin(), m_children.end(), [](Kite2DWindows* w) { return !w->m_part; });
@@ -238,6 +247,7 @@ void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*
 }
 
 void Kite2DWindows::BringToTop(Kite2DWindows* child) {
+    Kite2DRenderLock lock(GetAncestor());
     // Searched from the end: lists bring their bar back on top after each appended row.
     auto found = std::find(m_children.rbegin(), m_children.rend(), child);
     if (found == m_children.rend() || found == m_children.rbegin()) return;
@@ -249,6 +259,7 @@ void Kite2DWindows::BringToTop(Kite2DWindows* child) {
 }
 
 void Kite2DWindows::RemoveChild(Kite2DWindows* child) {
+    Kite2DRenderLock lock(GetAncestor());
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
@@ -286,6 +297,7 @@ void Kite2DWindows::MoveWindow(int x, int y, int width, int height) {
 }
 
 void Kite2DWindows::MoveWindow(const Kite2DRect& rect) {
+    Kite2DRenderLock lock(GetAncestor());
     const bool moved = rect != m_rect;
     m_rect = rect;
     if (moved) {
@@ -300,13 +312,44 @@ void Kite2DWindows::SetWindowPos(int left, int top, int right, int bottom) {
     MoveWindow(Kite2DRect(left, top, right, bottom));
 }
 
+Kite2DRect Kite2DWindows::GetWindowRect() const {
+    Kite2DRenderLock lock(Root());
+    return m_rect;
+}
+
+bool Kite2DWindows::IsShowWindow() const {
+    Kite2DRenderLock lock(Root());
+    return m_shown;
+}
+
+bool Kite2DWindows::IsPushed() const {
+    Kite2DRenderLock lock(Root());
+    return m_pushed;
+}
+
+bool Kite2DWindows::IsUserDialog() const {
+    Kite2DRenderLock lock(Root());
+    return m_userDialog;
+}
+
+bool Kite2DWindows::IsHeld() const {
+    Kite2DRenderLock lock(Root());
+    return m_held;
+}
+
 bool Kite2DWindows::IsVisible() const {
+    Kite2DRenderLock lock(Root());
+    return Visible();
+}
+
+bool Kite2DWindows::Visible() const {
     for (const Kite2DWindows* w = this; w; w = w->m_parent)
         if (!w->Drawn()) return false;
     return true;
 }
 
 void Kite2DWindows::ShowWindow(int show) {
+    Kite2DRenderLock lock(GetAncestor());
     bool shown = show != 0;
     if (shown == m_shown) return;
     if (!shown && !m_held) ForgetPainted();
@@ -343,6 +386,7 @@ void Kite2DWindows::Mark(bool* mark, bool on) {
 }
 
 void Kite2DWindows::SetPushed(bool pushed) {
+    Kite2DRenderLock lock(GetAncestor());
     Mark(&m_pushed, pushed);
     if (pushed && m_userDialog) {
         Mark(&m_userDialog, false);
@@ -352,6 +396,7 @@ void Kite2DWindows::SetPushed(bool pushed) {
 }
 
 void Kite2DWindows::SetUserDialog(bool user) {
+    Kite2DRenderLock lock(GetAncestor());
     const bool was = m_userDialog;
     Mark(&m_userDialog, user && !m_pushed);
     // A dialog is cut by no window around it: where its inside shows changes.
@@ -361,14 +406,19 @@ void Kite2DWindows::SetUserDialog(bool user) {
 }
 
 void Kite2DWindows::SetInUse(bool inUse) {
+    Kite2DRenderLock lock(GetAncestor());
     if (inUse == m_inUse) return;
     Mark(&m_inUse, inUse);
     UpdateHolds();
 }
 
-void Kite2DWindows::SetTooltip(bool tooltip) { Mark(&m_tooltip, tooltip); }
+void Kite2DWindows::SetTooltip(bool tooltip) {
+    Kite2DRenderLock lock(GetAncestor());
+    Mark(&m_tooltip, tooltip);
+}
 
 void Kite2DWindows::SetOwner(Kite2DWindows* owner) {
+    Kite2DRenderLock lock(GetAncestor());
     m_owner = owner;
     std::vector<Kite2DWindows*>& owned = Input().owned;
     if (owner && std::find(owned.begin(), owned.end(), this) == owned.end()) owned.push_back(this);
@@ -425,6 +475,7 @@ void Kite2DWindows::HideTooltips(Kite2DWindows* keep) {
 }
 
 std::vector<Kite2DRect> Kite2DWindows::UserDialogAreas() {
+    Kite2DRenderLock lock(GetAncestor());
     std::vector<Kite2DRect> areas;
     for (Kite2DWindows* dialog : TreeLayers().holders) areas.push_back(dialog->m_rect);
     return areas;
@@ -461,10 +512,12 @@ void Kite2DWindows::SetHeld(bool held) {
 }
 
 void Kite2DWindows::AllChildShow(int show) {
+    Kite2DRenderLock lock(GetAncestor());
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->ShowWindow(show);
 }
 
 void Kite2DWindows::EnableWindow(int enable) {
+    Kite2DRenderLock lock(GetAncestor());
     if (m_enabled != (enable != 0)) InvalidateTree();
     m_enabled = enable != 0;
     if (!m_enabled) {
@@ -570,6 +623,7 @@ intptr_t Kite2DWindows::ParamFromPoint(Kite2DPoint p) {
 }
 
 Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
+    Kite2DRenderLock lock(GetAncestor());
     if (!Drawn() || !m_enabled) return nullptr;
     const Layer layer = LayerOf();
     // The layers above this window's, the topmost first; tooltips take no pointer.
@@ -849,13 +903,13 @@ void Kite2DWindows::ReportClick(Kite2DWindows* window, Kite2DPoint point) {
 void Kite2DWindows::DismissPushedPopups(Kite2DWindows* hit) {
     const std::vector<Kite2DWindows*> pushed = TreeLayers().pushed;
     for (Kite2DWindows* w : pushed)
-        if (w->m_goesOnPressOutside && w->IsVisible() && !w->Contains(hit)) w->ShowWindow(0);
+        if (w->m_goesOnPressOutside && w->Visible() && !w->Contains(hit)) w->ShowWindow(0);
 }
 
 Kite2DWindows* Kite2DWindows::TopPushedWithKeys() {
     const std::vector<Kite2DWindows*>& pushed = TreeLayers().pushed;
     for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
-        if ((*it)->m_takesDialogKeys && (*it)->IsVisible()) return *it;
+        if ((*it)->m_takesDialogKeys && (*it)->Visible()) return *it;
     return nullptr;
 }
 

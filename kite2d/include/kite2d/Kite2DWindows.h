@@ -17,6 +17,10 @@
 // hangs from: it shows whole, and its own children only inside it. Which window lies in which
 // layer is worked out again only when the tree changes there, not at every paint.
 //
+// Threads: the tree guards itself. Every call that changes or reads a window's place, showing or
+// layer (and the deliveries) takes the root's RenderLock inside, so a thread that calls one
+// without holding the lock still waits for the thread that holds it.
+//
 // Ownership: the tree does not delete ordinary children (panels keep them as members or delete
 // them themselves); a window being destroyed unlinks itself from its parent and its children. List
 // boxes and list controls own the rows given to them.
@@ -101,8 +105,9 @@ public:
     virtual void RenderUnLock();
 
     // Tree.
-    // Appends this window to parent (no parent: this is the root of a tree) and runs OnCreate; a
-    // null device takes the parent's. 1 on success, 0 when already created or without any device.
+    // Appends this window to parent (no parent: this is the root of a tree) and runs OnCreate, under
+    // the parent's tree lock; a null device takes the parent's. 1 on success, 0 when already
+    // created or without any device.
     int Create(Kite2DWindows* parent, Kite2DDevice* device = nullptr);
     bool IsNull() const { return !m_created; }
     Kite2DWindows* GetParent() const { return m_parent; }
@@ -126,13 +131,14 @@ public:
         MoveWindow(Kite2DRect(r));
     }
     void SetWindowPos(int left, int top, int right, int bottom);
-    const Kite2DRect& GetWindowRect() const { return m_rect; }
+    // A copy, read under the tree's lock.
+    Kite2DRect GetWindowRect() const;
     template <class R>
     void GetWindowRect(R* out) const {
-        m_rect.CopyTo(out);
+        GetWindowRect().CopyTo(out);
     }
     void ShowWindow(int show);
-    bool IsShowWindow() const { return m_shown; }
+    bool IsShowWindow() const;
     // Shown, not held back, and every parent the same.
     bool IsVisible() const;
     void AllChildShow(int show);
@@ -152,12 +158,12 @@ public:
     // (SetUserDialog) it is held back, neither drawn nor hit though still shown, until that
     // dialog closes or moves off it. A pushed pop-up goes at the user's next press outside it.
     void SetPushed(bool pushed);
-    bool IsPushed() const { return m_pushed; }
+    bool IsPushed() const;
     // A dialog or pop-up the user opened to work in: it lies in the dialogs' layer, pushed windows
     // keep off it, tooltips go when it shows, and it takes the dialog keys (Kite2DDialog). Pop-ups
     // are such dialogs unless pushed.
     void SetUserDialog(bool user);
-    bool IsUserDialog() const { return m_userDialog; }
+    bool IsUserDialog() const;
     // The user works in the window now, though it is no dialog (a game panel taking bets): pushed
     // windows keep off it as they keep off the user's dialogs. It keeps its place among the layers.
     void SetInUse(bool inUse);
@@ -166,7 +172,7 @@ public:
     // dialog or a pushed window shows. Its control shows it again from its own mouse moves.
     void SetTooltip(bool tooltip);
     // Shown, but held back under a dialog of the user's.
-    bool IsHeld() const { return m_held; }
+    bool IsHeld() const;
     // Where the user's shown dialogs lie, over the whole tree: what is pushed keeps off them.
     std::vector<Kite2DRect> UserDialogAreas();
 
@@ -334,6 +340,8 @@ private:
     void InvalidateAfterInput();
     // Drawn and hit: shown and not held back.
     bool Drawn() const { return m_shown && !m_held; }
+    // IsVisible, with the tree's lock held.
+    bool Visible() const;
     // Holds back or lets show each shown pushed window of the tree, or only `only`, by the user's
     // dialogs that show.
     void UpdateHolds(Kite2DWindows* only = nullptr);
@@ -342,6 +350,8 @@ private:
     void DismissPushedPopups(Kite2DWindows* hit);
     // The last drawn pushed window that takes the dialog keys, in paint order; or null.
     Kite2DWindows* TopPushedWithKeys();
+    // The root of the tree, for its lock.
+    Kite2DWindows* Root() const;
 
     unsigned int m_id;
     bool m_created = false;
