@@ -102,7 +102,10 @@ Kite2DWindows::~Kite2DWindows() {
     if (root != this) root->RenderLock();
     ForgetPainted();
     if (root != this && root->m_input) root->ForgetInput(this);
-    for (Kite2DWindows* child : m_children) child->m_parent = nullptr;
+    for (Kite2DWindows* child : m_children) {
+        child->m_parent = nullptr;
+        child->SetRoot(child);
+    }
     if (!m_children.empty()) TreeShapeChanged();
     if (m_marked > 0) ++g_layerChanges;
     m_children.clear();
@@ -152,6 +155,7 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     m_dirty = device->m_dirty;
     m_parent = parent;
     if (parent) {
+        SetRoot(parent->m_root);
         parent->m_children.push_back(this);
         TreeShapeChanged();
         if (m_marked > 0) {
@@ -166,7 +170,10 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     return 1;
 }
 
-Kite2DWindows* Kite2DWindows::Root() const { return const_cast<Kite2DWindows*>(this)->GetAncestor(); }
+void Kite2DWindows::SetRoot(Kite2DWindows* root) {
+    m_root = root;
+    for (Kite2DWindows* child : m_children) child->SetRoot(root);
+}
 
 Kite2DRect Kite2DWindows::PaintBounds() { return m_rect; }
 
@@ -218,12 +225,6 @@ void Kite2DWindows::InvalidateAfterInput() {
     if (m_dirty) m_dirty->AddAll();
 }
 
-Kite2DWindows* Kite2DWindows::GetAncestor() {
-    Kite2DWindows* w = this;
-    while (w->m_parent) w = w->m_parent;
-    return w;
-}
-
 void* Kite2DWindows::GetMasterHwnd() { return GetAncestor()->m_master; }
 
 Kite2DWindows::InputState& Kite2DWindows::Input() {
@@ -263,6 +264,7 @@ void Kite2DWindows::RemoveChild(Kite2DWindows* child) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
+    child->SetRoot(child);
     TreeShapeChanged();
     if (child->m_marked > 0) {
         AddMarked(-child->m_marked);

@@ -296,6 +296,27 @@ TEST_F(WindowsTest, EveryCallOnAPlaceShowingOrLayerTakesTheRootLock) {
     }
 }
 
+// Each window keeps the root whose lock it takes: a subtree made before its top joined the tree
+// takes the tree's lock, and a window whose parent went takes its own.
+TEST_F(WindowsTest, AWindowTakesTheLockOfTheTreeItLiesInNow) {
+    Probe leaf{"leaf", &log, &depth, &unlocked};
+    {
+        Probe top{"top", &log, &depth, &unlocked};
+        ASSERT_EQ(1, leaf.Create(&top, &device));
+        ASSERT_EQ(1, top.Create(&a));
+        const int before = root.locks;
+        leaf.MoveWindow(1, 1, 5, 5);
+        EXPECT_GT(root.locks, before);
+        EXPECT_EQ(&root, leaf.GetAncestor());
+    }
+    const int rootBefore = root.locks;
+    const int leafBefore = leaf.locks;
+    leaf.MoveWindow(2, 2, 5, 5);
+    EXPECT_EQ(rootBefore, root.locks);
+    EXPECT_GT(leaf.locks, leafBefore);
+    EXPECT_EQ(&leaf, leaf.GetAncestor());
+}
+
 TEST_F(WindowsTest, ClickReachesTheParentWithTheControlId) {
     root.Delivery_LButtonDown(Kite2DPoint{25, 25});  // a1 lies inside a
     root.Delivery_LButtonUp(Kite2DPoint{26, 27});

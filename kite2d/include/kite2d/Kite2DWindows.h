@@ -111,7 +111,7 @@ public:
     int Create(Kite2DWindows* parent, Kite2DDevice* device = nullptr);
     bool IsNull() const { return !m_created; }
     Kite2DWindows* GetParent() const { return m_parent; }
-    Kite2DWindows* GetAncestor();
+    Kite2DWindows* GetAncestor() { return m_root; }
     Kite2DDevice* GetKite2DEV() const { return m_device; }
     unsigned int GetIDItem() const { return m_id; }
     const std::vector<Kite2DWindows*>& GetChildren() const { return m_children; }
@@ -350,8 +350,11 @@ private:
     void DismissPushedPopups(Kite2DWindows* hit);
     // The last drawn pushed window that takes the dialog keys, in paint order; or null.
     Kite2DWindows* TopPushedWithKeys();
-    // The root of the tree, for its lock.
-    Kite2DWindows* Root() const;
+    // The root of the tree, for its lock: kept by each window, so that taking the lock walks no
+    // parents.
+    Kite2DWindows* Root() const { return m_root; }
+    // Sets the root of this window and of every window below it, when the subtree moves.
+    void SetRoot(Kite2DWindows* root);
 
     unsigned int m_id;
     bool m_created = false;
@@ -372,6 +375,7 @@ private:
     uint64_t m_raisedAt = 0;  // when a user dialog last showed: the later, the higher it lies
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
+    Kite2DWindows* m_root = this;  // the parents' last, or this window when it has none
     Kite2DDevice* m_device = nullptr;
     std::shared_ptr<kite2d::Kite2DDirtyRegion> m_dirty;  // the device's; outlives it
     Kite2DRect m_painted;                                // where the last paint drew this window
