@@ -679,6 +679,10 @@ void Kite2DWindows::PaintTree() {
     PaintChildren();
 }
 
+namespace {
+bool Within(const Kite2DRect& inner, const Kite2DRect& outer) { return inner.Intersect(outer) == inner; }
+}  // namespace
+
 Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame, Layer layer) {
     if (!Drawn()) return nullptr;
     Kite2DWindows* cover = nullptr;
@@ -686,15 +690,17 @@ Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame, Layer layer) {
         const Kite2DRect covered = m_rect.Intersect(ParentsArea());
         if (covered.Intersect(frame) == frame && !frame.IsEmpty()) cover = this;
     }
+    // Only a window whose place holds the whole frame covers it, and only a dialog is let out of
+    // the windows around it: a subtree without marked windows whose top is smaller than the frame
+    // (a list's row) holds no cover and is passed by.
+    const auto mayCover = [&frame](Kite2DWindows* w) {
+        return w->m_marked > 0 || Within(frame, w->m_rect) || Within(frame, w->PaintBounds());
+    };
     for (Kite2DWindows* child : m_children)
-        if (!child->LiesAbove(layer))
+        if (!child->LiesAbove(layer) && mayCover(child))
             if (Kite2DWindows* inside = child->FindCover(frame, layer)) cover = inside;
     return cover;
 }
-
-namespace {
-bool Within(const Kite2DRect& inner, const Kite2DRect& outer) { return inner.Intersect(outer) == inner; }
-}  // namespace
 
 void Kite2DWindows::PaintChildren() {
     if (m_children.empty()) return;
