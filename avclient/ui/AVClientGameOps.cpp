@@ -260,30 +260,12 @@ void AVClientMainDlg::ShowHandselResult(const std::wstring& nickname, int type, 
         default: break;
         }
         // The first top three after each log-in only fills the texts.
-        if (!first) m_resultWaiting = true;
-        ShowWaitingResult();
+        if (!first) m_jackpot.result->ShowWindow(1);
     });
 }
 
 std::array<Kite2DWindows*, 6> AVClientMainDlg::GameLayers() const {
     return {m_gameDS, m_gameYJD, m_gameGopherbash, m_gameCQ, m_gameFull, m_toolPresent};
-}
-
-bool AVClientMainDlg::GameCovers(const Kite2DRect& area) const {
-    for (const Kite2DWindows* game : GameLayers())
-        if (game->IsShowWindow()) {
-            const Kite2DRect over = game->GetWindowRect().Intersect(area);
-            if (!over.IsEmpty() && 2 * over.Width() * over.Height() > area.Width() * area.Height()) return true;
-        }
-    return false;
-}
-
-// A game panel lies over the top three (the game's controls stay the user's); over most of it, what
-// shows beside the panel is an empty box: the top three waits for the panel to go.
-void AVClientMainDlg::ShowWaitingResult() {
-    if (!m_resultWaiting || GameCovers(m_jackpot.result->GetWindowRect())) return;
-    m_resultWaiting = false;
-    m_jackpot.result->ShowWindow(1);
 }
 
 void AVClientMainDlg::ShowHandselWinning(const std::wstring& nickname, int type, int coins, int timestamp) {

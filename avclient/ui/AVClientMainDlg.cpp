@@ -107,8 +107,6 @@ void AVClientMainDlg::CreatePanels() {
     m_loadingText->SetBgColor(0xFFFFFFFF);
     m_ranking = c.Add<TopPlayerListDlg>(this, false);
     m_players = c.Add<PlayerListDlg>(this, false, *this);
-    // A game panel that is up lies over the jackpot's gauge, result notice and winner banner and
-    // over the red packets (and takes the clicks there), which lie over the rest of the room view.
     m_jackpot.result = c.Add<TAGHandselResult>(this, false);
     m_jackpot.banner = c.Add<TAGHandselNotice>(this, false);
     for (int bank : {1, 0})
@@ -271,8 +269,8 @@ void AVClientMainDlg::LayoutChildren() {
 
 void AVClientMainDlg::ScatterRedPackets() {
     const Kite2DRect& R = GetWindowRect();
-    // An open game panel or the coin tool lies above the buttons, and a dialog of the user's would
-    // hold back a button under it: none falls where it would be hidden and its clicks taken.
+    // A button over an open game panel would hide the game's pieces and take their clicks, and the
+    // coin tool or another dialog of the user's would hold back a button under it: none falls there.
     std::vector<Kite2DRect> covers = UserDialogAreas();
     for (Kite2DWindows* game : GameLayers())
         if (game->IsVisible()) covers.push_back(game->GetWindowRect());
@@ -381,7 +379,6 @@ void AVClientMainDlg::OnTickTimer() {
     if (detail) --s.handselDetailTicks;
     m_handselDetail->ShowWindow(detail);
     m_handselPercent->ShowWindow(detail);
-    ShowWaitingResult();
 }
 
 int AVClientMainDlg::OnLButtonDown(Kite2DPoint point) {

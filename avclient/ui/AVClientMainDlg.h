@@ -158,10 +158,6 @@ private:
     void OnTickTimer();
     // The game panels and the coin tool: what lies over the video's side while a game is up.
     std::array<Kite2DWindows*, 6> GameLayers() const;
-    // Whether a game panel or the coin tool is up over most of `area`.
-    bool GameCovers(const Kite2DRect& area) const;
-    // Opens the top three once no game panel lies over its place.
-    void ShowWaitingResult();
 
     // The whack-a-mole plug-in's game, hosted by its panel; outlives the panels that reach it.
     GopherbashAPI m_gopherbash;
@@ -191,8 +187,6 @@ private:
     RedPacket* m_redPackets[2][kRedPacketBank] = {};
     RedDiamondNtfDlg* m_redDiamond = nullptr;
     Jackpot m_jackpot;
-    // A top three came while a game panel lay over its place: it opens when the panel goes.
-    bool m_resultWaiting = false;
     PlayerListDlg* m_players = nullptr;
     TopPlayerListDlg* m_ranking = nullptr;
     SelectUserInfo* m_userCard = nullptr;

@@ -18,8 +18,22 @@ std::atomic<uint64_t> g_treeShape{0};
 std::atomic<uint64_t> g_timerWalks{0};
 // Counts the user's dialogs shown: the one shown last lies on top of the dialogs' layer.
 std::atomic<uint64_t> g_raises{0};
+// Counts changes of which window lies in which layer: a marked window (a dialog, a pushed window, a
+// tooltip, a window in use) or one holding such a window linked, unlinked, shown, hidden, held or
+// reordered, or a mark changed. A root's layers worked out at another count are worked out again.
+std::atomic<uint64_t> g_layerChanges{0};
+// Counts changes of where windows draw: a window moved, linked or unlinked, a dialog marked, or a
+// window with children repainted (where it draws may have changed with its look). A window's
+// ParentsArea worked out at another count is worked out again.
+std::atomic<uint64_t> g_places{0};
 
-void TreeShapeChanged() { ++g_treeShape; }
+void TreeShapeChanged() {
+    ++g_treeShape;
+    ++g_places;
+}
+
+// Everywhere a window can reach: where no parent cuts it.
+const Kite2DRect kEverywhere(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
 
 // Whether the window's class has an OnTimer of its own. Most windows (rows, statics, buttons) do
 // not, and the room window ticks hundreds of times a second, so the walk leaves them out. Where
@@ -40,6 +54,25 @@ bool HandlesTimer(Kite2DWindows* window) {
 }
 }  // namespace
 
+struct Kite2DWindows::Layers {
+    uint64_t at = ~uint64_t{0};
+    // Every shown user dialog and window in use, every shown pushed window (held ones too) and
+    // every shown tooltip, in the tree's order.
+    std::vector<Kite2DWindows*> holders, pushed, tooltips;
+    // The windows that lie in a layer above the windows around them, each layer in paint order:
+    // drawn pushed windows and tooltips in the tree's order, the user's drawn dialogs the one shown
+    // last at the end.
+    std::vector<Kite2DWindows*> pushedLayer, tipLayer, dialogLayer;
+
+    std::vector<Kite2DWindows*>& Of(Layer layer) {
+        switch (layer) {
+        case Layer::Pushed: return pushedLayer;
+        case Layer::Tip: return tipLayer;
+        default: return dialogLayer;
+        }
+    }
+};
+
 struct Kite2DWindows::InputState {
     Kite2DWindows* active = nullptr;
     Kite2DWindows* hover = nullptr;
@@ -53,8 +86,10 @@ struct Kite2DWindows::InputState {
     // The windows of the tree that handle timers, in tree order, as of shape count timersAt.
     std::vector<Kite2DWindows*> timers;
     uint64_t timersAt = ~uint64_t{0};
-    // The paint is at the dialogs' layer: the user's dialogs are painted where they lie.
-    bool paintingDialogs = false;
+    // The layer being painted: the windows inside it that lie above it are painted later.
+    Layer painting = Layer::Base;
+    // The tree's layers, as of layer count layers.at.
+    std::unique_ptr<Layers> layers;
     // The windows opened over an owner (SetOwner), so that a destroyed owner is forgotten.
     std::vector<Kite2DWindows*> owned;
 };
@@ -62,13 +97,20 @@ struct Kite2DWindows::InputState {
 Kite2DWindows::Kite2DWindows() : m_id(g_nextId++) {}
 
 Kite2DWindows::~Kite2DWindows() {
-    ForgetPainted();
     Kite2DWindows* root = GetAncestor();
+    // The root's own lock goes with it; a window inside a tree leaves it under the tree's.
+    if (root != this) root->RenderLock();
+    ForgetPainted();
     if (root != this && root->m_input) root->ForgetInput(this);
-    for (Kite2DWindows* child : m_children) child->m_parent = nullptr;
+    for (Kite2DWindows* child : m_children) {
+        child->m_parent = nullptr;
+        child->SetRoot(child);
+    }
     if (!m_children.empty()) TreeShapeChanged();
+    if (m_marked > 0) ++g_layerChanges;
     m_children.clear();
     if (m_parent) m_parent->RemoveChild(this);
+    if (root != this) root->RenderUnLock();
     delete m_input;
 }
 
@@ -106,14 +148,20 @@ void Kite2DWindows::RenderUnLock() { m_lock.unlock(); }
 
 int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     if (m_created || parent == this) return 0;
+    Kite2DRenderLock lock(parent ? parent->GetAncestor() : this);
     if (!device && parent) device = parent->m_device;
     if (!device) return 0;
     m_device = device;
     m_dirty = device->m_dirty;
     m_parent = parent;
     if (parent) {
+        SetRoot(parent->m_root);
         parent->m_children.push_back(this);
         TreeShapeChanged();
+        if (m_marked > 0) {
+            parent->AddMarked(m_marked);
+            ++g_layerChanges;
+        }
     } else if (!m_input)
         m_input = new InputState;
     m_created = true;
@@ -122,32 +170,38 @@ int Kite2DWindows::Create(Kite2DWindows* parent, Kite2DDevice* device) {
     return 1;
 }
 
+void Kite2DWindows::SetRoot(Kite2DWindows* root) {
+    m_root = root;
+    for (Kite2DWindows* child : m_children) child->SetRoot(root);
+}
+
 Kite2DRect Kite2DWindows::PaintBounds() { return m_rect; }
 
 // A dialog the user opened is cut by no window it hangs from: it shows whole, as far as the
 // device reaches, and so do its own children inside it.
-Kite2DRect Kite2DWindows::ParentsArea() const {
-    Kite2DRect area(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
-    for (const Kite2DWindows* w = this; w->m_parent && !w->m_userDialog; w = w->m_parent)
-        area = area.Intersect(w->m_parent->PaintBounds());
+Kite2DRect Kite2DWindows::ParentsArea() {
+    const uint64_t places = g_places;
+    if (m_areaAt == places) return m_area;
+    Kite2DRect area = kEverywhere;
+    if (m_parent && !m_userDialog) area = m_parent->ParentsArea().Intersect(m_parent->PaintBounds());
+    m_area = area;
+    m_areaAt = places;
     return area;
-}
-
-bool Kite2DWindows::OutsideDialogs() const {
-    for (const Kite2DWindows* w = this; w; w = w->m_parent)
-        if (w->m_userDialog) return false;
-    return true;
 }
 
 Kite2DRect Kite2DWindows::VisibleBounds() { return PaintBounds().Intersect(ParentsArea()); }
 
 void Kite2DWindows::Invalidate() {
     if (!m_dirty) return;
+    Kite2DRenderLock lock(GetAncestor());
+    // Where a window draws may change with its look, and where its children show with it.
+    if (!m_children.empty()) ++g_places;
     m_dirty->Add(m_painted);
-    if (IsVisible()) m_dirty->Add(VisibleBounds());
+    if (Visible()) m_dirty->Add(VisibleBounds());
 }
 
 void Kite2DWindows::InvalidateTree() {
+    Kite2DRenderLock lock(GetAncestor());
     Invalidate();
     InvalidateChildren();
 }
@@ -171,12 +225,6 @@ void Kite2DWindows::InvalidateAfterInput() {
     if (m_dirty) m_dirty->AddAll();
 }
 
-Kite2DWindows* Kite2DWindows::GetAncestor() {
-    Kite2DWindows* w = this;
-    while (w->m_parent) w = w->m_parent;
-    return w;
-}
-
 void* Kite2DWindows::GetMasterHwnd() { return GetAncestor()->m_master; }
 
 Kite2DWindows::InputState& Kite2DWindows::Input() {
@@ -187,31 +235,41 @@ Kite2DWindows::InputState& Kite2DWindows::Input() {
 
 void Kite2DWindows::Sort(const std::function<bool(Kite2DWindows*, Kite2DWindows*)>& less) {
     if (!less) return;
+    Kite2DRenderLock lock(GetAncestor());
     const std::vector<Kite2DWindows*> before = m_children;
     auto parts =
         std::stable_partition(m_children.begin(), m_children.end(), [](Kite2DWindows* w) { return !w->m_part; });
     std::stable_sort(m_children.begin(), parts, less);
     if (m_children == before) return;
     TreeShapeChanged();
+    if (m_marked > 0) ++g_layerChanges;
     OnChildrenSorted();
     InvalidateTree();
 }
 
 void Kite2DWindows::BringToTop(Kite2DWindows* child) {
+    Kite2DRenderLock lock(GetAncestor());
     // Searched from the end: lists bring their bar back on top after each appended row.
     auto found = std::find(m_children.rbegin(), m_children.rend(), child);
     if (found == m_children.rend() || found == m_children.rbegin()) return;
     auto it = std::prev(found.base());
     std::rotate(it, it + 1, m_children.end());
     TreeShapeChanged();
+    if (child->m_marked > 0) ++g_layerChanges;
     child->InvalidateTree();
 }
 
 void Kite2DWindows::RemoveChild(Kite2DWindows* child) {
+    Kite2DRenderLock lock(GetAncestor());
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
+    child->SetRoot(child);
     TreeShapeChanged();
+    if (child->m_marked > 0) {
+        AddMarked(-child->m_marked);
+        ++g_layerChanges;
+    }
     child->ForgetPainted();
 }
 
@@ -241,9 +299,13 @@ void Kite2DWindows::MoveWindow(int x, int y, int width, int height) {
 }
 
 void Kite2DWindows::MoveWindow(const Kite2DRect& rect) {
+    Kite2DRenderLock lock(GetAncestor());
     const bool moved = rect != m_rect;
     m_rect = rect;
-    if (moved) Invalidate();
+    if (moved) {
+        ++g_places;
+        Invalidate();
+    }
     if (moved && m_shown && (m_pushed || m_userDialog || m_inUse)) UpdateHolds(m_pushed ? this : nullptr);
     OnMoveWindow();
 }
@@ -252,18 +314,50 @@ void Kite2DWindows::SetWindowPos(int left, int top, int right, int bottom) {
     MoveWindow(Kite2DRect(left, top, right, bottom));
 }
 
+Kite2DRect Kite2DWindows::GetWindowRect() const {
+    Kite2DRenderLock lock(Root());
+    return m_rect;
+}
+
+bool Kite2DWindows::IsShowWindow() const {
+    Kite2DRenderLock lock(Root());
+    return m_shown;
+}
+
+bool Kite2DWindows::IsPushed() const {
+    Kite2DRenderLock lock(Root());
+    return m_pushed;
+}
+
+bool Kite2DWindows::IsUserDialog() const {
+    Kite2DRenderLock lock(Root());
+    return m_userDialog;
+}
+
+bool Kite2DWindows::IsHeld() const {
+    Kite2DRenderLock lock(Root());
+    return m_held;
+}
+
 bool Kite2DWindows::IsVisible() const {
+    Kite2DRenderLock lock(Root());
+    return Visible();
+}
+
+bool Kite2DWindows::Visible() const {
     for (const Kite2DWindows* w = this; w; w = w->m_parent)
         if (!w->Drawn()) return false;
     return true;
 }
 
 void Kite2DWindows::ShowWindow(int show) {
+    Kite2DRenderLock lock(GetAncestor());
     bool shown = show != 0;
     if (shown == m_shown) return;
     if (!shown && !m_held) ForgetPainted();
     m_shown = shown;
     m_held = false;
+    if (m_marked > 0) ++g_layerChanges;
     if (shown) InvalidateTree();
     if (shown && m_userDialog) m_raisedAt = ++g_raises;
     if (m_pushed || m_userDialog || m_inUse) UpdateHolds(m_pushed ? this : nullptr);
@@ -281,75 +375,131 @@ void Kite2DWindows::ShowWindow(int show) {
     OnShowWindow(show ? 1 : 0);
 }
 
+void Kite2DWindows::AddMarked(int count) {
+    for (Kite2DWindows* w = this; w; w = w->m_parent) w->m_marked += count;
+}
+
+void Kite2DWindows::Mark(bool* mark, bool on) {
+    if (*mark == on) return;
+    const bool before = Marked();
+    *mark = on;
+    if (Marked() != before) AddMarked(Marked() ? 1 : -1);
+    ++g_layerChanges;
+}
+
 void Kite2DWindows::SetPushed(bool pushed) {
-    m_pushed = pushed;
-    if (pushed) m_userDialog = false;
+    Kite2DRenderLock lock(GetAncestor());
+    Mark(&m_pushed, pushed);
+    if (pushed && m_userDialog) {
+        Mark(&m_userDialog, false);
+        ++g_places;
+    }
     UpdateHolds(this);
 }
 
 void Kite2DWindows::SetUserDialog(bool user) {
-    m_userDialog = user && !m_pushed;
+    Kite2DRenderLock lock(GetAncestor());
+    const bool was = m_userDialog;
+    Mark(&m_userDialog, user && !m_pushed);
+    // A dialog is cut by no window around it: where its inside shows changes.
+    if (m_userDialog != was) ++g_places;
     if (m_userDialog || !user) m_takesDialogKeys = m_userDialog;
     UpdateHolds();
 }
 
 void Kite2DWindows::SetInUse(bool inUse) {
+    Kite2DRenderLock lock(GetAncestor());
     if (inUse == m_inUse) return;
-    m_inUse = inUse;
+    Mark(&m_inUse, inUse);
     UpdateHolds();
 }
 
-void Kite2DWindows::SetTooltip(bool tooltip) { m_tooltip = tooltip; }
+void Kite2DWindows::SetTooltip(bool tooltip) {
+    Kite2DRenderLock lock(GetAncestor());
+    Mark(&m_tooltip, tooltip);
+}
 
 void Kite2DWindows::SetOwner(Kite2DWindows* owner) {
+    Kite2DRenderLock lock(GetAncestor());
     m_owner = owner;
     std::vector<Kite2DWindows*>& owned = Input().owned;
     if (owner && std::find(owned.begin(), owned.end(), this) == owned.end()) owned.push_back(this);
 }
 
-void Kite2DWindows::CollectTooltips(std::vector<Kite2DWindows*>* out) {
+Kite2DWindows::Layer Kite2DWindows::LayerOf() const { return OwnLayer(m_parent ? m_parent->LayerOf() : Layer::Base); }
+
+const Kite2DWindows::Layers& Kite2DWindows::TreeLayers() {
+    Kite2DWindows* root = GetAncestor();
+    std::unique_ptr<Layers>& layers = root->Input().layers;
+    const uint64_t changes = g_layerChanges;
+    if (!layers || layers->at != changes) {
+        auto fresh = std::make_unique<Layers>();
+        fresh->at = changes;
+        root->CollectLayers(fresh.get(), true, Layer::Base);
+        std::stable_sort(fresh->dialogLayer.begin(), fresh->dialogLayer.end(),
+                         [](Kite2DWindows* a, Kite2DWindows* b) { return a->m_raisedAt < b->m_raisedAt; });
+        layers = std::move(fresh);
+    }
+    return *layers;
+}
+
+void Kite2DWindows::CollectLayers(Layers* out, bool drawn, Layer around) {
     if (!m_shown) return;
-    if (m_tooltip) out->push_back(this);
-    for (Kite2DWindows* child : m_children) child->CollectTooltips(out);
+    drawn = drawn && !m_held;
+    if (m_userDialog || m_inUse) out->holders.push_back(this);
+    if (m_pushed) out->pushed.push_back(this);
+    if (m_tooltip) out->tooltips.push_back(this);
+    const Layer own = OwnLayer(around);
+    if (drawn && own != around) out->Of(own).push_back(this);
+    // Only the windows holding a marked one are walked: a list's rows are passed by at once.
+    if (m_marked == (Marked() ? 1 : 0)) return;
+    for (Kite2DWindows* child : m_children) child->CollectLayers(out, drawn, own);
+}
+
+std::vector<Kite2DWindows*> Kite2DWindows::LayersWithin(Layer layer) {
+    const Layers& layers = TreeLayers();
+    std::vector<Kite2DWindows*> within;
+    const auto add = [&](const std::vector<Kite2DWindows*>& windows) {
+        for (Kite2DWindows* w : windows)
+            if (w != this && (!m_parent || Contains(w))) within.push_back(w);
+    };
+    // A window inside a layer holds none of that layer's or a lower one's.
+    if (layer < Layer::Pushed) add(layers.pushedLayer);
+    if (layer < Layer::Tip) add(layers.tipLayer);
+    if (layer < Layer::Dialog) add(layers.dialogLayer);
+    return within;
 }
 
 void Kite2DWindows::HideTooltips(Kite2DWindows* keep) {
-    std::vector<Kite2DWindows*> tips;
-    GetAncestor()->CollectTooltips(&tips);
+    const std::vector<Kite2DWindows*> tips = TreeLayers().tooltips;
     for (Kite2DWindows* tip : tips)
         if (!keep || !keep->Contains(tip)) tip->ShowWindow(0);
 }
 
-void Kite2DWindows::CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed) {
-    if (!m_shown) return;
-    if (m_userDialog || m_inUse) dialogs->push_back(this);
-    if (m_pushed) pushed->push_back(this);
-    for (Kite2DWindows* child : m_children) child->CollectPushing(dialogs, pushed);
-}
-
 std::vector<Kite2DRect> Kite2DWindows::UserDialogAreas() {
-    std::vector<Kite2DWindows*> dialogs, pushed;
-    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    Kite2DRenderLock lock(GetAncestor());
     std::vector<Kite2DRect> areas;
-    for (Kite2DWindows* dialog : dialogs) areas.push_back(dialog->m_rect);
+    for (Kite2DWindows* dialog : TreeLayers().holders) areas.push_back(dialog->m_rect);
     return areas;
 }
 
 void Kite2DWindows::UpdateHolds(Kite2DWindows* only) {
     if (!m_created) return;
-    std::vector<Kite2DWindows*> dialogs, pushed;
-    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    const Layers& layers = TreeLayers();
+    const std::vector<Kite2DWindows*> dialogs = layers.holders;
+    const std::vector<Kite2DWindows*> pushed = only ? std::vector<Kite2DWindows*>{only} : layers.pushed;
     for (Kite2DWindows* w : pushed) {
-        if (only && w != only) continue;
-        const bool under = std::any_of(dialogs.begin(), dialogs.end(), [&](Kite2DWindows* dialog) {
-            return !dialog->Contains(w) && !w->Contains(dialog) && !dialog->m_rect.Intersect(w->m_rect).IsEmpty();
-        });
+        const bool under =
+            w->m_pushed && w->m_shown && std::any_of(dialogs.begin(), dialogs.end(), [&](Kite2DWindows* dialog) {
+                return !dialog->Contains(w) && !w->Contains(dialog) && !dialog->m_rect.Intersect(w->m_rect).IsEmpty();
+            });
         w->SetHeld(under);
     }
 }
 
 void Kite2DWindows::SetHeld(bool held) {
     if (held == m_held) return;
+    ++g_layerChanges;
     if (held) {
         ForgetPainted();
         m_held = true;
@@ -364,10 +514,12 @@ void Kite2DWindows::SetHeld(bool held) {
 }
 
 void Kite2DWindows::AllChildShow(int show) {
+    Kite2DRenderLock lock(GetAncestor());
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->ShowWindow(show);
 }
 
 void Kite2DWindows::EnableWindow(int enable) {
+    Kite2DRenderLock lock(GetAncestor());
     if (m_enabled != (enable != 0)) InvalidateTree();
     m_enabled = enable != 0;
     if (!m_enabled) {
@@ -473,48 +625,36 @@ intptr_t Kite2DWindows::ParamFromPoint(Kite2DPoint p) {
 }
 
 Kite2DWindows* Kite2DWindows::HitTest(Kite2DPoint p) {
+    Kite2DRenderLock lock(GetAncestor());
     if (!Drawn() || !m_enabled) return nullptr;
-    const std::vector<Kite2DWindows*> dialogs = DialogLayer();
-    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        Kite2DWindows* dialog = *it;
-        // Its parents let the pointer through to it only while enabled; they do not cut it.
-        bool reached = true;
-        for (Kite2DWindows* w = dialog->m_parent; reached && w != m_parent; w = w->m_parent) reached = w->m_enabled;
+    const Layer layer = LayerOf();
+    // The layers above this window's, the topmost first; tooltips take no pointer.
+    const std::vector<Kite2DWindows*> above = LayersWithin(layer);
+    for (auto it = above.rbegin(); it != above.rend(); ++it) {
+        Kite2DWindows* w = *it;
+        if (w->m_tooltip) continue;
+        // Its parents let the pointer through to it only while enabled; they cut it unless it is
+        // a dialog of the user's.
+        bool reached = w->m_userDialog || w->ParentsArea().Contains(p.x, p.y);
+        for (Kite2DWindows* parent = w->m_parent; reached && parent != m_parent; parent = parent->m_parent)
+            reached = parent->m_enabled;
         if (!reached) continue;
-        if (Kite2DWindows* hit = dialog->HitTree(p, false)) return hit;
+        if (Kite2DWindows* hit = w->HitTree(p, w->OwnLayer(Layer::Base))) return hit;
     }
-    return HitTree(p, OutsideDialogs());
+    return HitTree(p, layer);
 }
 
-Kite2DWindows* Kite2DWindows::HitTree(Kite2DPoint p, bool dialogsLater) {
+Kite2DWindows* Kite2DWindows::HitTree(Kite2DPoint p, Layer layer) {
     if (!Drawn() || !m_enabled || m_tooltip) return nullptr;
     if (m_children.empty()) return !m_mouseThrough && m_rect.Contains(p.x, p.y) ? this : nullptr;
     if (PaintBounds().Contains(p.x, p.y)) {
         for (size_t i = m_children.size(); i-- > 0;) {
             Kite2DWindows* child = m_children[i];
-            if (dialogsLater && child->m_userDialog) continue;
-            if (Kite2DWindows* hit = child->HitTree(p, dialogsLater)) return hit;
+            if (child->LiesAbove(layer)) continue;
+            if (Kite2DWindows* hit = child->HitTree(p, layer)) return hit;
         }
     }
     return !m_mouseThrough && m_rect.Contains(p.x, p.y) ? this : nullptr;
-}
-
-std::vector<Kite2DWindows*> Kite2DWindows::DialogLayer() {
-    std::vector<Kite2DWindows*> dialogs;
-    if (!OutsideDialogs()) return dialogs;
-    for (Kite2DWindows* child : m_children) child->CollectDialogLayer(&dialogs);
-    std::stable_sort(dialogs.begin(), dialogs.end(),
-                     [](Kite2DWindows* a, Kite2DWindows* b) { return a->m_raisedAt < b->m_raisedAt; });
-    return dialogs;
-}
-
-void Kite2DWindows::CollectDialogLayer(std::vector<Kite2DWindows*>* out) {
-    if (!Drawn()) return;
-    if (m_userDialog) {
-        out->push_back(this);
-        return;
-    }
-    for (Kite2DWindows* child : m_children) child->CollectDialogLayer(out);
 }
 
 void Kite2DWindows::PaintTree() {
@@ -539,31 +679,38 @@ void Kite2DWindows::PaintTree() {
     PaintChildren();
 }
 
-Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame) {
+namespace {
+bool Within(const Kite2DRect& inner, const Kite2DRect& outer) { return inner.Intersect(outer) == inner; }
+}  // namespace
+
+Kite2DWindows* Kite2DWindows::FindCover(const Kite2DRect& frame, Layer layer) {
     if (!Drawn()) return nullptr;
     Kite2DWindows* cover = nullptr;
     if (m_opaque) {
         const Kite2DRect covered = m_rect.Intersect(ParentsArea());
         if (covered.Intersect(frame) == frame && !frame.IsEmpty()) cover = this;
     }
+    // Only a window whose place holds the whole frame covers it, and only a dialog is let out of
+    // the windows around it: a subtree without marked windows whose top is smaller than the frame
+    // (a list's row) holds no cover and is passed by.
+    const auto mayCover = [&frame](Kite2DWindows* w) {
+        return w->m_marked > 0 || Within(frame, w->m_rect) || Within(frame, w->PaintBounds());
+    };
     for (Kite2DWindows* child : m_children)
-        if (Kite2DWindows* inside = child->FindCover(frame)) cover = inside;
+        if (!child->LiesAbove(layer) && mayCover(child))
+            if (Kite2DWindows* inside = child->FindCover(frame, layer)) cover = inside;
     return cover;
 }
 
-namespace {
-bool Within(const Kite2DRect& inner, const Kite2DRect& outer) { return inner.Intersect(outer) == inner; }
-}  // namespace
-
 void Kite2DWindows::PaintChildren() {
     if (m_children.empty()) return;
-    const bool dialogsLater = !Input().paintingDialogs;
+    const Layer layer = Input().painting;
     const Kite2DRect area = PaintBounds();
     // The clipping is narrowed to this window only once a child would draw beyond it.
     std::optional<Kite2DClipScope> clip;
     for (size_t i = 0; i < m_children.size(); ++i) {
         Kite2DWindows* child = m_children[i];
-        if (!child->Drawn() || (dialogsLater && child->m_userDialog)) continue;
+        if (!child->Drawn() || child->LiesAbove(layer)) continue;
         const Kite2DRect bounds = child->PaintBounds();
         if (bounds.Intersect(area).IsEmpty() && child->m_rect.Intersect(area).IsEmpty()) continue;
         if (!clip && !(Within(bounds, area) && Within(child->m_rect, area))) clip.emplace(m_device, area);
@@ -571,26 +718,26 @@ void Kite2DWindows::PaintChildren() {
     }
 }
 
-void Kite2DWindows::PaintTopTree() {
+void Kite2DWindows::PaintTopTree(Layer layer) {
     if (!Drawn()) return;
     m_device->Tell([this](Kite2DDrawListener& l) { l.OnWindow(*this); });
     OnPaintTop();
-    const bool dialogsLater = !Input().paintingDialogs;
     for (size_t i = 0; i < m_children.size(); ++i)
-        if (!dialogsLater || !m_children[i]->m_userDialog) m_children[i]->PaintTopTree();
+        if (!m_children[i]->LiesAbove(layer)) m_children[i]->PaintTopTree(layer);
 }
 
-void Kite2DWindows::PaintDialogLayer() {
-    const std::vector<Kite2DWindows*> dialogs = DialogLayer();
-    if (dialogs.empty()) return;
+void Kite2DWindows::PaintLayers() {
+    const std::vector<Kite2DWindows*> above = LayersWithin(LayerOf());
+    if (above.empty()) return;
     InputState& in = Input();
-    in.paintingDialogs = true;
-    for (Kite2DWindows* dialog : dialogs) {
-        Kite2DClipScope clip(m_device, dialog->ParentsArea());
-        dialog->PaintTree();
-        dialog->PaintTopTree();
+    const Layer before = in.painting;
+    for (Kite2DWindows* w : above) {
+        in.painting = w->OwnLayer(Layer::Base);
+        Kite2DClipScope clip(m_device, w->ParentsArea());
+        w->PaintTree();
+        w->PaintTopTree(in.painting);
     }
-    in.paintingDialogs = false;
+    in.painting = before;
 }
 
 void Kite2DWindows::CollectTimers(std::vector<Kite2DWindows*>* out) {
@@ -657,7 +804,12 @@ int Kite2DWindows::Delivery_Paint() {
     Kite2DRenderLock lock(GetAncestor());
     if (!m_created) return 0;
     if (!m_device->System_BeginUpdate()) return 1;  // nothing changed since the last paint
-    m_device->m_cover = FindCover(m_device->FrameExtents());
+    // The windows that lie above the rest are painted after it, layer by layer: the cover is
+    // looked for beneath them.
+    const Layer layer = LayerOf();
+    InputState& in = Input();
+    in.painting = layer;
+    m_device->m_cover = FindCover(m_device->FrameExtents(), layer);
     if (m_device->m_cover) m_device->CoverFrame(true);
     PaintTree();
     if (m_device->m_cover) {  // never reached (a list that skipped it): everything after it is missing
@@ -665,8 +817,9 @@ int Kite2DWindows::Delivery_Paint() {
         m_device->CoverFrame(false);
         PaintTree();
     }
-    PaintTopTree();
-    PaintDialogLayer();
+    PaintTopTree(layer);
+    PaintLayers();
+    in.painting = Layer::Base;
     m_device->System_EndScene();
     return 1;
 }
@@ -756,17 +909,15 @@ void Kite2DWindows::ReportClick(Kite2DWindows* window, Kite2DPoint point) {
 }
 
 void Kite2DWindows::DismissPushedPopups(Kite2DWindows* hit) {
-    std::vector<Kite2DWindows*> dialogs, pushed;
-    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    const std::vector<Kite2DWindows*> pushed = TreeLayers().pushed;
     for (Kite2DWindows* w : pushed)
-        if (w->m_goesOnPressOutside && w->IsVisible() && !w->Contains(hit)) w->ShowWindow(0);
+        if (w->m_goesOnPressOutside && w->Visible() && !w->Contains(hit)) w->ShowWindow(0);
 }
 
 Kite2DWindows* Kite2DWindows::TopPushedWithKeys() {
-    std::vector<Kite2DWindows*> dialogs, pushed;
-    GetAncestor()->CollectPushing(&dialogs, &pushed);
+    const std::vector<Kite2DWindows*>& pushed = TreeLayers().pushed;
     for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
-        if ((*it)->m_takesDialogKeys && (*it)->IsVisible()) return *it;
+        if ((*it)->m_takesDialogKeys && (*it)->Visible()) return *it;
     return nullptr;
 }
 

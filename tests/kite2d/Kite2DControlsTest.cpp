@@ -356,6 +356,69 @@ TEST_F(ControlsTest, DialogKeysConfirmAndCancelTheDialogTheyReach) {
     }
 }
 
+// What the service pushes lies above panels, game sprites and animations, whatever their order in
+// the tree, and a tooltip above it; a dialog of the user's holds it back. Drawn and hit: the
+// pointer reaches the pushed window's button where the others lie beneath it, and them beside it.
+TEST_F(ControlsTest, APushedWindowLiesAbovePanelsSpritesAndAnimationsAndBeneathTooltips) {
+    // An animation drawing its sprite in the top pass, over the whole of its place.
+    struct Sprite : Kite2DWindows {
+        int OnPaintTop() override {
+            GetKite2DEV()->Render_Fill(GetWindowRect(), kRed);
+            return 1;
+        }
+    };
+    Kite2DDialog award, board, tip;
+    Kite2DButton close;
+    Sprite dice;
+    award.Create(&panel);  // made first: the others lie above it in the tree's order
+    award.SetPushed(true);
+    award.SetBgColor(kGreen);
+    award.MoveWindow(100, 100, 100, 100);
+    close.Create(&award);
+    close.MoveWindow(170, 110, 20, 20);
+    board.Create(&panel);
+    board.SetBgColor(kRed);
+    dice.Create(&panel);
+    tip.Create(&panel);
+    tip.SetTooltip(true);
+    tip.SetBgColor(kBlue);
+    tip.MoveWindow(150, 150, 100, 100);
+    tip.ShowWindow(0);
+    struct Case {
+        const char* what;
+        Kite2DWindows* under;
+    } cases[] = {{"a panel", &board}, {"a sprite of the top pass", &dice}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.ShowWindow(c.under == &board);
+        dice.ShowWindow(c.under == &dice);
+        c.under->MoveWindow(50, 50, 300, 200);
+        panel.Delivery_Paint();
+        EXPECT_EQ(kGreen, PixelAt(device, 120, 150));
+        EXPECT_EQ(kRed, PixelAt(device, 60, 60)) << "beside the pushed window";
+        EXPECT_EQ(&close, panel.HitTest({175, 115}));
+        EXPECT_EQ(&award, panel.HitTest({120, 150}));
+        EXPECT_EQ(c.under, panel.HitTest({60, 60}));
+        // A tooltip shown for a control beside it lies above it; the pointer goes through the tip.
+        tip.ShowWindow(1);
+        panel.Delivery_Paint();
+        EXPECT_EQ(kBlue, PixelAt(device, 160, 160));
+        EXPECT_EQ(kGreen, PixelAt(device, 120, 150));
+        EXPECT_EQ(&award, panel.HitTest({160, 160}));
+        tip.ShowWindow(0);
+    }
+    // A dialog of the user's over it holds it back: what lies beneath shows, and takes the pointer.
+    Kite2DDialog dialog;
+    dialog.Create(&panel);
+    dialog.SetUserDialog(true);
+    dialog.MoveWindow(180, 180, 60, 60);
+    dialog.ShowWindow(1);
+    EXPECT_TRUE(award.IsHeld());
+    panel.Delivery_Paint();
+    EXPECT_EQ(kRed, PixelAt(device, 120, 150));
+    EXPECT_NE(&close, panel.HitTest({175, 115}));
+}
+
 // A dialog the user opened lies above every other window of the tree, whatever their order in it:
 // panels, animations, pushed windows and tooltips made after it are drawn beneath it and take the
 // pointer only beside it. Of two dialogs, the one shown last lies on top.

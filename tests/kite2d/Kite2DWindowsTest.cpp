@@ -48,6 +48,7 @@ public:
     void RenderLock() override {
         Kite2DWindows::RenderLock();
         ++*m_depth;
+        ++locks;
     }
     void RenderUnLock() override {
         --*m_depth;
@@ -56,6 +57,7 @@ public:
 
     int handles = 0;
     int cursor = 1;
+    int locks = 0;
     intptr_t clickParam = 0;
 
 private:
@@ -248,6 +250,71 @@ TEST_F(WindowsTest, EveryDeliveryRunsUnderTheRootLockAndReleasesIt) {
         EXPECT_FALSE(unlocked) << "delivery " << i;
         EXPECT_EQ(0, depth) << "delivery " << i;
     }
+}
+
+// The tree guards itself: a call that changes or reads a window's place, showing or layer takes the
+// root's lock, so a thread holding none (the window's resize) waits for one holding it (a worker
+// changing panels).
+TEST_F(WindowsTest, EveryCallOnAPlaceShowingOrLayerTakesTheRootLock) {
+    Probe child{"child", &log, &depth, &unlocked};
+    const struct Call {
+        const char* what;
+        std::function<void()> call;
+    } calls[] = {
+        {"Create", [&] { child.Create(&a1); }},
+        {"MoveWindow", [&] { a1.MoveWindow(21, 21, 20, 20); }},
+        {"SetWindowPos", [&] { a1.SetWindowPos(20, 20, 40, 40); }},
+        {"GetWindowRect", [&] { (void)a1.GetWindowRect(); }},
+        {"ShowWindow", [&] { a1.ShowWindow(0); }},
+        {"IsShowWindow", [&] { (void)a1.IsShowWindow(); }},
+        {"IsVisible", [&] { (void)a1.IsVisible(); }},
+        {"AllChildShow", [&] { a.AllChildShow(1); }},
+        {"EnableWindow", [&] { a1.EnableWindow(0); }},
+        {"SetPushed", [&] { a1.SetPushed(true); }},
+        {"IsPushed", [&] { (void)a1.IsPushed(); }},
+        {"IsHeld", [&] { (void)a1.IsHeld(); }},
+        {"SetUserDialog", [&] { b.SetUserDialog(true); }},
+        {"IsUserDialog", [&] { (void)b.IsUserDialog(); }},
+        {"SetInUse", [&] { b.SetInUse(true); }},
+        {"SetTooltip", [&] { a1.SetTooltip(true); }},
+        {"UserDialogAreas", [&] { (void)a1.UserDialogAreas(); }},
+        {"Invalidate", [&] { a1.Invalidate(); }},
+        {"InvalidateTree", [&] { a.InvalidateTree(); }},
+        {"Sort", [&] { root.Sort([&](Kite2DWindows* x, Kite2DWindows* y) { return x == &b && y != &b; }); }},
+        {"BringToTop", [&] { root.BringToTop(&a); }},
+        {"HitTest",
+         [&] {
+             (void)root.HitTest({30, 30});
+         }},
+    };
+    for (const Call& c : calls) {
+        const int before = root.locks;
+        c.call();
+        EXPECT_GT(root.locks, before) << c.what;
+        EXPECT_FALSE(unlocked) << c.what << ": a handler ran without the lock";
+        EXPECT_EQ(0, depth) << c.what;
+    }
+}
+
+// Each window keeps the root whose lock it takes: a subtree made before its top joined the tree
+// takes the tree's lock, and a window whose parent went takes its own.
+TEST_F(WindowsTest, AWindowTakesTheLockOfTheTreeItLiesInNow) {
+    Probe leaf{"leaf", &log, &depth, &unlocked};
+    {
+        Probe top{"top", &log, &depth, &unlocked};
+        ASSERT_EQ(1, leaf.Create(&top, &device));
+        ASSERT_EQ(1, top.Create(&a));
+        const int before = root.locks;
+        leaf.MoveWindow(1, 1, 5, 5);
+        EXPECT_GT(root.locks, before);
+        EXPECT_EQ(&root, leaf.GetAncestor());
+    }
+    const int rootBefore = root.locks;
+    const int leafBefore = leaf.locks;
+    leaf.MoveWindow(2, 2, 5, 5);
+    EXPECT_EQ(rootBefore, root.locks);
+    EXPECT_GT(leaf.locks, leafBefore);
+    EXPECT_EQ(&leaf, leaf.GetAncestor());
 }
 
 TEST_F(WindowsTest, ClickReachesTheParentWithTheControlId) {

@@ -66,6 +66,22 @@ const std::map<std::string, const char*> kFixedPictures = {
 
 std::atomic<int> g_unjudged{0};
 
+// Under a sanitizer each pixel the judge reads costs many times its plain price, and it reads
+// inside the paint, under the tree's lock, where another thread may wait: there a text or picture
+// is judged when a window first draws it (or draws it fuller), and one repeat in kSampled after.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr unsigned kSampled = 16;
+
 uint32_t* RowOf(cairo_surface_t* s, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
                                        static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
@@ -184,6 +200,8 @@ bool ReadableDraw::FixedPicture(const std::string& name) {
     return false;
 }
 
+bool ReadableDraw::SampledRepeat() { return !kSanitized || ++m_repeats % kSampled == 0; }
+
 bool ReadableDraw::Worded(const std::string& name) {
     static const std::set<std::string> worded = PicturesWithWords();
     auto found = m_worded.find(name);
@@ -200,9 +218,11 @@ void ReadableDraw::OnTextStart(const Kite2DRect& clip, const Kite2DDrawnText& t)
     std::ostringstream fading;
     fading << Drawer() << '\t' << t.utf8 << '\t' << (t.color & 0xFFFFFF);
     const unsigned alpha = t.color >> 24;
-    unsigned& fullest = m_fullest[fading.str()];
-    if (alpha < fullest) return;
-    fullest = alpha;
+    const auto [fullest, first] = m_fullest.try_emplace(fading.str(), alpha);
+    if (alpha < fullest->second) return;
+    const bool fuller = first || alpha > fullest->second;
+    fullest->second = alpha;
+    if (!fuller && !SampledRepeat()) return;
     // Where the text's lines lie: across the layout's width when pango placed them in it.
     const int left = static_cast<int>(t.x), top = static_cast<int>(t.y);
     const int width = t.layoutWidth > 0 ? t.layoutWidth : t.width;
@@ -276,6 +296,7 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
     if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || picture.name.empty() ||
         !Worded(picture.name))
         return;
+    if (!m_pictures.insert(Drawer() + '\t' + picture.name).second && !SampledRepeat()) return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     if (!buffer) return;
     // The picture's own rectangle where the windows around its button let it show, judged in a

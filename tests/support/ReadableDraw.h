@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class Kite2DDevice;
@@ -80,6 +81,9 @@ public:
 
 private:
     bool Worded(const std::string& name);
+    // Whether a text or picture drawn as it was drawn before is judged again: always, but one in
+    // a few under a sanitizer.
+    bool SampledRepeat();
     // The window drawing now and the panels around it, "PanelChatMsg > Kite2DStatic".
     std::string Drawer() const;
     const char* FixedBy(K2DCOLOR colour) const;
@@ -97,6 +101,9 @@ private:
     std::unordered_map<std::string, bool> m_worded;  // picture name -> carries words
     // The drawer, words and colour of each text heard -> the most opaque it was drawn.
     std::unordered_map<std::string, unsigned> m_fullest;
+    // The drawer and name of each worded picture heard.
+    std::unordered_set<std::string> m_pictures;
+    unsigned m_repeats = 0;
 };
 
 // While one lives, nothing any watch of the process hears is judged: for paints of what no user

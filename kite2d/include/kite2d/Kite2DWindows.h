@@ -8,11 +8,18 @@
 // created; hidden windows and their children are neither drawn nor hit, disabled windows and
 // their children take no mouse input (the pointer goes through to what lies below).
 //
-// Layers: the dialogs the user opened (SetUserDialog; pop-ups unless pushed) lie above every
-// other window of the tree, whatever their place in it: panels, game sprites and animations,
-// pushed windows and tooltips are drawn beneath them and hit only where no dialog lies. Among the
-// dialogs, the one shown last lies on top. A user dialog is not cut by the windows it hangs from:
-// it shows whole, and its own children only inside it.
+// Layers: whatever their place in the tree, three kinds of window lie above the rest of it, each
+// with what lies inside it. Lowest, the windows the service pushes at the user (SetPushed: a win,
+// a notice), in the tree's order: above panels, game sprites and animations, both drawn and hit.
+// Then the tooltips (SetTooltip), which take no pointer. Highest, the dialogs the user opened
+// (SetUserDialog; pop-ups unless pushed), the one shown last on top: everything else is drawn
+// beneath them and hit only where no dialog lies. A user dialog is not cut by the windows it
+// hangs from: it shows whole, and its own children only inside it. Which window lies in which
+// layer is worked out again only when the tree changes there, not at every paint.
+//
+// Threads: the tree guards itself. Every call that changes or reads a window's place, showing or
+// layer (and the deliveries) takes the root's RenderLock inside, so a thread that calls one
+// without holding the lock still waits for the thread that holds it.
 //
 // Ownership: the tree does not delete ordinary children (panels keep them as members or delete
 // them themselves); a window being destroyed unlinks itself from its parent and its children. List
@@ -98,12 +105,13 @@ public:
     virtual void RenderUnLock();
 
     // Tree.
-    // Appends this window to parent (no parent: this is the root of a tree) and runs OnCreate; a
-    // null device takes the parent's. 1 on success, 0 when already created or without any device.
+    // Appends this window to parent (no parent: this is the root of a tree) and runs OnCreate, under
+    // the parent's tree lock; a null device takes the parent's. 1 on success, 0 when already
+    // created or without any device.
     int Create(Kite2DWindows* parent, Kite2DDevice* device = nullptr);
     bool IsNull() const { return !m_created; }
     Kite2DWindows* GetParent() const { return m_parent; }
-    Kite2DWindows* GetAncestor();
+    Kite2DWindows* GetAncestor() { return m_root; }
     Kite2DDevice* GetKite2DEV() const { return m_device; }
     unsigned int GetIDItem() const { return m_id; }
     const std::vector<Kite2DWindows*>& GetChildren() const { return m_children; }
@@ -123,13 +131,14 @@ public:
         MoveWindow(Kite2DRect(r));
     }
     void SetWindowPos(int left, int top, int right, int bottom);
-    const Kite2DRect& GetWindowRect() const { return m_rect; }
+    // A copy, read under the tree's lock.
+    Kite2DRect GetWindowRect() const;
     template <class R>
     void GetWindowRect(R* out) const {
-        m_rect.CopyTo(out);
+        GetWindowRect().CopyTo(out);
     }
     void ShowWindow(int show);
-    bool IsShowWindow() const { return m_shown; }
+    bool IsShowWindow() const;
     // Shown, not held back, and every parent the same.
     bool IsVisible() const;
     void AllChildShow(int show);
@@ -149,12 +158,12 @@ public:
     // (SetUserDialog) it is held back, neither drawn nor hit though still shown, until that
     // dialog closes or moves off it. A pushed pop-up goes at the user's next press outside it.
     void SetPushed(bool pushed);
-    bool IsPushed() const { return m_pushed; }
+    bool IsPushed() const;
     // A dialog or pop-up the user opened to work in: it lies in the dialogs' layer, pushed windows
     // keep off it, tooltips go when it shows, and it takes the dialog keys (Kite2DDialog). Pop-ups
     // are such dialogs unless pushed.
     void SetUserDialog(bool user);
-    bool IsUserDialog() const { return m_userDialog; }
+    bool IsUserDialog() const;
     // The user works in the window now, though it is no dialog (a game panel taking bets): pushed
     // windows keep off it as they keep off the user's dialogs. It keeps its place among the layers.
     void SetInUse(bool inUse);
@@ -163,7 +172,7 @@ public:
     // dialog or a pushed window shows. Its control shows it again from its own mouse moves.
     void SetTooltip(bool tooltip);
     // Shown, but held back under a dialog of the user's.
-    bool IsHeld() const { return m_held; }
+    bool IsHeld() const;
     // Where the user's shown dialogs lie, over the whole tree: what is pushed keeps off them.
     std::vector<Kite2DRect> UserDialogAreas();
 
@@ -267,7 +276,6 @@ protected:
 private:
     struct InputState;
     InputState& Input();
-    void PaintTopTree();
     void TimerTree(unsigned int id);
     // TimerTree on a root: only the windows that handle timers are visited.
     void TimerRoot(unsigned int id);
@@ -284,26 +292,46 @@ private:
     void ChangeActive(Kite2DWindows* window);
     // Where the window draws, inside the windows around it.
     Kite2DRect VisibleBounds();
-    // Where the windows around this one let it show: the meet of where its parents draw.
-    Kite2DRect ParentsArea() const;
-    // Neither this window nor one around it is a user dialog: the dialogs below it lie in a layer
-    // of their own.
-    bool OutsideDialogs() const;
-    // Hit testing below this window; the user's dialogs among its children are left out when they
-    // lie in a layer of their own (dialogsLater).
-    Kite2DWindows* HitTree(Kite2DPoint point, bool dialogsLater);
-    // The shown user dialogs below this window that lie in the dialogs' layer (none of the windows
-    // around them is a user dialog), the one shown last at the end; none when this window lies in
-    // a dialog.
-    std::vector<Kite2DWindows*> DialogLayer();
-    void CollectDialogLayer(std::vector<Kite2DWindows*>* out);
-    // Paints the dialogs' layer of this root, over everything else.
-    void PaintDialogLayer();
+    // Where the windows around this one let it show: the meet of where its parents draw. Kept
+    // until a place in the tree changes.
+    Kite2DRect ParentsArea();
+
+    // The layers above the rest of the tree (see the top of this file), lowest first.
+    enum class Layer { Base, Pushed, Tip, Dialog };
+    struct Layers;
+    // The layer of this window and what lies inside it, given the layer of the windows around it.
+    Layer OwnLayer(Layer around) const {
+        if (m_userDialog) return Layer::Dialog;
+        if (around == Layer::Base && m_pushed) return Layer::Pushed;
+        if (around == Layer::Base && m_tooltip) return Layer::Tip;
+        return around;
+    }
+    // Lies in a layer of its own, above the windows around it (in `around`).
+    bool LiesAbove(Layer around) const { return OwnLayer(around) != around; }
+    // The layer this window lies in.
+    Layer LayerOf() const;
+    // A user dialog, pushed window, tooltip or window in use: a mark the layers and holds weigh.
+    bool Marked() const { return m_userDialog || m_pushed || m_tooltip || m_inUse; }
+    // Sets one of those marks; the windows around count it, and the layers are worked out again.
+    void Mark(bool* mark, bool on);
+    void AddMarked(int count);
+    // The tree's layers and marked windows, as of its last change there (the root keeps them).
+    const Layers& TreeLayers();
+    void CollectLayers(Layers* out, bool drawn, Layer around);
+    // The windows inside this one (not itself) that lie in a layer above it, each layer in paint
+    // order: those of the pushed, the tooltips' and the dialogs' layer.
+    std::vector<Kite2DWindows*> LayersWithin(Layer layer);
+
+    // Hit testing below this window, in `layer`: children that lie above it are left out.
+    Kite2DWindows* HitTree(Kite2DPoint point, Layer layer);
+    // Paints the windows inside this one that lie above the rest, layer by layer.
+    void PaintLayers();
+    void PaintTopTree(Layer layer);
     // Hides the tree's shown tooltips, except those inside `keep`.
     void HideTooltips(Kite2DWindows* keep = nullptr);
-    void CollectTooltips(std::vector<Kite2DWindows*>* out);
-    // The last opaque window in paint order, within this subtree, that covers `frame`; or null.
-    Kite2DWindows* FindCover(const Kite2DRect& frame);
+    // The last opaque window in paint order, within this subtree and in `layer`, that covers
+    // `frame`; or null.
+    Kite2DWindows* FindCover(const Kite2DRect& frame, Layer layer);
     // Invalidates where the subtree was painted and forgets it (hidden, unlinked, destroyed).
     void ForgetPainted();
     // A hover, press or activation change of the window.
@@ -312,16 +340,21 @@ private:
     void InvalidateAfterInput();
     // Drawn and hit: shown and not held back.
     bool Drawn() const { return m_shown && !m_held; }
+    // IsVisible, with the tree's lock held.
+    bool Visible() const;
     // Holds back or lets show each shown pushed window of the tree, or only `only`, by the user's
     // dialogs that show.
     void UpdateHolds(Kite2DWindows* only = nullptr);
     void SetHeld(bool held);
-    // Collects the tree's shown user dialogs (and windows in use) and shown pushed windows.
-    void CollectPushing(std::vector<Kite2DWindows*>* dialogs, std::vector<Kite2DWindows*>* pushed);
     // The left button went down on `hit`: pushed pop-ups outside it go.
     void DismissPushedPopups(Kite2DWindows* hit);
     // The last drawn pushed window that takes the dialog keys, in paint order; or null.
     Kite2DWindows* TopPushedWithKeys();
+    // The root of the tree, for its lock: kept by each window, so that taking the lock walks no
+    // parents.
+    Kite2DWindows* Root() const { return m_root; }
+    // Sets the root of this window and of every window below it, when the subtree moves.
+    void SetRoot(Kite2DWindows* root);
 
     unsigned int m_id;
     bool m_created = false;
@@ -338,12 +371,16 @@ private:
     bool m_takesDialogKeys = false;
     bool m_inUse = false;
     bool m_tooltip = false;
+    int m_marked = 0;         // marked windows in this subtree, this one included (Marked)
     uint64_t m_raisedAt = 0;  // when a user dialog last showed: the later, the higher it lies
     Kite2DRect m_rect;
     Kite2DWindows* m_parent = nullptr;
+    Kite2DWindows* m_root = this;  // the parents' last, or this window when it has none
     Kite2DDevice* m_device = nullptr;
     std::shared_ptr<kite2d::Kite2DDirtyRegion> m_dirty;  // the device's; outlives it
     Kite2DRect m_painted;                                // where the last paint drew this window
+    Kite2DRect m_area;                                   // ParentsArea, as of place count m_areaAt
+    uint64_t m_areaAt = ~uint64_t{0};
     bool m_paintsInputState = false;
     bool m_paintsInnerState = false;
     void* m_master = nullptr;

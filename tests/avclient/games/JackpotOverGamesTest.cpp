@@ -1,7 +1,8 @@
 // The jackpot's gauge, notices and banner and the red packets while a game panel is up, in the real
-// root panel: the game lies above them, so that the pointer reaches it where they overlap and
-// nothing of theirs is drawn over it or seen through it; elsewhere the result notice stays on top
-// of the room, and a game over most of it keeps it waiting.
+// root panel: the game lies above the gauge, so that the pointer reaches the game where they
+// overlap and nothing of the gauge is drawn over it or seen through it; what the service pushes
+// (the top three, the winner banner, the red packets) lies above the game's pieces, and waits off
+// the coin tool, a dialog of the user's.
 #include "GamePanelRig.h"
 #include "RoomScreen.h"
 
@@ -23,7 +24,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -48,39 +48,29 @@ void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
 
 class JackpotOverGames : public testing::TestWithParam<GameCase> {};
 
-TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
+TEST_P(JackpotOverGames, TheGaugeLiesBeneathTheGameAndWhatIsPushedAboveIt) {
     GamePanelRig rig(GetParam().gameType);
     AVClientMainDlg& root = *rig.root;
     const roomscreen::JackpotPanels jackpot = roomscreen::Jackpot(root);
     Kite2DWindows* game = GetParam().show(root);
     ASSERT_TRUE(game->IsVisible());
-    const Kite2DRect& gameRect = game->GetWindowRect();
+    const Kite2DRect gameRect = game->GetWindowRect();
+    const bool usersDialog = game->IsUserDialog();
     root.SetHandselProgress(50, 50);
     root.ShowHandselResult(L"甲", 1, 1000, 0);
-    // A game over most of the result notice keeps it waiting (beside the game it would be an
-    // empty box); where a game lies over less of it, the rest is on top of the room.
-    const Kite2DRect& result = jackpot.result->GetWindowRect();
-    const Kite2DRect covered = result.Intersect(gameRect);
-    const bool waits = 2 * covered.Width() * covered.Height() > result.Width() * result.Height();
-    EXPECT_EQ(!waits, jackpot.result->IsShowWindow());
-    if (!waits) {
-        std::optional<Kite2DPoint> beside;
-        for (int x = result.left; x < result.right && !beside; x += 5)
-            for (int y = result.top; y < result.bottom && !beside; y += 5)
-                if (!gameRect.Contains(x, y)) beside = Kite2DPoint{x, y};
-        ASSERT_TRUE(beside.has_value());
-        EXPECT_TRUE(Inside(root.HitTest(*beside), jackpot.result));
-    }
-
     root.ShowHandselWinning(L"乙", 1, 1000, 0);
     root.ShowRedPacket(L"丙", kRedPackets, 5000, 60, 0);
     ASSERT_TRUE(jackpot.gauge->IsShowWindow());
+    ASSERT_TRUE(jackpot.result->IsShowWindow());
     ASSERT_TRUE(jackpot.banner->IsShowWindow());
-    std::vector<Kite2DWindows*> widgets{jackpot.gauge, jackpot.result, jackpot.banner};
-    for (int i = 0; i < kRedPackets; ++i) widgets.push_back(&roomscreen::RedPacketButton(root, 0, i));
+    std::vector<Kite2DWindows*> pushed{jackpot.result, jackpot.banner};
+    for (int i = 0; i < kRedPackets; ++i) pushed.push_back(&roomscreen::RedPacketButton(root, 0, i));
+    // Over the coin tool what is pushed waits: neither drawn nor hit.
+    for (Kite2DWindows* w : pushed)
+        EXPECT_EQ(usersDialog && !w->GetWindowRect().Intersect(gameRect).IsEmpty(), w->IsHeld());
 
-    // Nothing of theirs is drawn over what the game shows (its controls among it): where one of
-    // their pictures meets a picture of the game, it was drawn before that one.
+    // Where a picture of the gauge meets a control of the game, the control is drawn after it;
+    // where a pushed window's picture meets one, the pushed one is drawn after the control.
     struct Control {
         std::wstring picture;
         Kite2DRect at;
@@ -90,41 +80,74 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
         if (w != game && w->IsVisible() && !screen::PictureOf(*w).empty())
             controls.push_back({screen::PictureOf(*w), w->GetWindowRect()});
     ASSERT_FALSE(controls.empty());
-    std::vector<std::wstring> theirs;
-    for (Kite2DWindows* widget : widgets)
-        for (Kite2DWindows* w : screen::Tree(*widget))
-            if (!screen::PictureOf(*w).empty()) theirs.push_back(screen::PictureOf(*w));
+    const auto picturesOf = [](const std::vector<Kite2DWindows*>& widgets) {
+        std::vector<std::wstring> names;
+        for (Kite2DWindows* widget : widgets)
+            for (Kite2DWindows* w : screen::Tree(*widget))
+                if (!screen::PictureOf(*w).empty()) names.push_back(screen::PictureOf(*w));
+        return names;
+    };
+    const std::vector<std::wstring> gaugePictures = picturesOf({jackpot.gauge});
+    // The top three and the banner draw their backgrounds themselves.
+    std::vector<std::wstring> pushedPictures = picturesOf(pushed);
+    for (const wchar_t* background :
+         {L"CJ\\notice_end_bg.png", L"CJ\\notice_special_bg.png", L"CJ\\notice_normal_bg.png"})
+        pushedPictures.push_back(background);
     const screen::ScreenReader reader(root);
     const std::vector<screen::ScreenReader::Drawn>& drawn = reader.Pictures();
+    const auto among = [](const std::wstring& what, const std::vector<std::wstring>& names) {
+        for (const std::wstring& name : names)
+            if (screen::SamePicture(what, name)) return true;
+        return false;
+    };
+    // Whether a picture of the control is drawn over `at` after (or before) draw k.
+    const auto controlDrawn = [&](const Control& control, size_t k, bool after) {
+        for (size_t j = after ? k + 1 : 0; j < (after ? drawn.size() : k); ++j)
+            if (screen::SamePicture(drawn[j].what, control.picture) && !drawn[j].at.Intersect(control.at).IsEmpty())
+                return true;
+        return false;
+    };
+    int pushedOverControls = 0;
     for (size_t k = 0; k < drawn.size(); ++k) {
-        bool isTheirs = false;
-        for (const std::wstring& name : theirs) isTheirs = isTheirs || screen::SamePicture(drawn[k].what, name);
-        if (!isTheirs) continue;
+        const bool gauge = among(drawn[k].what, gaugePictures);
+        const bool isPushed = among(drawn[k].what, pushedPictures);
+        if (!gauge && !isPushed) continue;
         for (const Control& control : controls) {
             if (drawn[k].at.Intersect(control.at).IsEmpty()) continue;
-            bool controlAfter = false;
-            for (size_t later = k + 1; later < drawn.size(); ++later)
-                controlAfter = controlAfter || (screen::SamePicture(drawn[later].what, control.picture) &&
-                                                !drawn[later].at.Intersect(control.at).IsEmpty());
-            EXPECT_TRUE(controlAfter) << "a jackpot or red-packet picture over a control of the game";
+            if (gauge) {
+                EXPECT_TRUE(controlDrawn(control, k, true)) << "the gauge over a control of the game";
+            }
+            if (isPushed) {
+                ++pushedOverControls;
+                EXPECT_TRUE(controlDrawn(control, k, false)) << "a control of the game over what is pushed";
+            }
         }
     }
+    EXPECT_EQ(!usersDialog, pushedOverControls > 0) << "the top three or the banner meets the game's controls";
 
-    // Wherever one lies over the game, clicks reach the game.
+    // Where the gauge lies under the game, clicks reach the game, or what is pushed over both;
+    // where a pushed window lies over the game, it or another pushed one takes them, unless it waits.
+    const auto inPushed = [&](const Kite2DWindows* hit) {
+        for (Kite2DWindows* w : pushed)
+            if (!w->IsHeld() && Inside(hit, w)) return true;
+        return false;
+    };
     int overlapping = 0;
-    for (Kite2DWindows* widget : widgets) {
+    for (Kite2DWindows* widget : std::vector<Kite2DWindows*>{jackpot.gauge, jackpot.result, jackpot.banner}) {
+        const bool above = widget != jackpot.gauge && !widget->IsHeld();
         const Kite2DRect overlap = widget->GetWindowRect().Intersect(gameRect);
         for (int x = overlap.left; x < overlap.right; x += 5)
             for (int y = overlap.top; y < overlap.bottom; y += 5) {
                 ++overlapping;
-                ASSERT_TRUE(Inside(root.HitTest({x, y}), game)) << x << ", " << y;
+                const Kite2DWindows* hit = root.HitTest({x, y});
+                ASSERT_TRUE(above ? inPushed(hit) : Inside(hit, game) || inPushed(hit)) << x << ", " << y;
             }
     }
     EXPECT_GT(overlapping, 0);
 
-    // Nor does anything of theirs show through the game's see-through background and the gaps of
-    // its pictures: inside the game the screen is the same with them up as with them put away,
-    // repainted where they were as after a whole paint. (The coin tool's rounded corners show what
+    // Nor does anything of the gauge show through the game's see-through background and the gaps of
+    // its pictures: inside the game the screen is the same with it up as with it put away,
+    // repainted where it was as after a whole paint. (The coin tool's rounded corners show what
     // lies beneath them, as a pop-up's do.)
     constexpr int kCorner = 8;
     const auto inside = [&] {
@@ -135,11 +158,11 @@ TEST_P(JackpotOverGames, TheGameLiesAboveTheJackpotAndTheRedPackets) {
         return pixels;
     };
     rig.device.Render_InvalidateAll();
-    const std::vector<uint32_t> withThem = inside();
-    for (Kite2DWindows* widget : widgets) widget->ShowWindow(0);
-    EXPECT_TRUE(withThem == inside()) << "a jackpot or red-packet widget shows through the game";
+    const std::vector<uint32_t> withIt = inside();
+    jackpot.gauge->ShowWindow(0);
+    EXPECT_TRUE(withIt == inside()) << "the gauge shows through the game";
     rig.device.Render_InvalidateAll();
-    EXPECT_TRUE(withThem == inside()) << "a jackpot or red-packet widget shows through the game";
+    EXPECT_TRUE(withIt == inside()) << "the gauge shows through the game";
 }
 
 // Red packets fall only where they are seen and take their clicks: beside the open game, still at

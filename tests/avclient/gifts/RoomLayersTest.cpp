@@ -1,12 +1,15 @@
 // What lies over what in the room, met through the root panel as its user meets it: the user's
 // open dialog above every game sprite, animation, pushed window and tooltip; what the service
-// pushes kept off a game while it takes bets; a panel's parts inside the panel; tooltips only while
-// the pointer rests on their control.
+// pushes above every game's pieces, and kept off a game while it takes bets; a panel's parts inside
+// the panel; tooltips only while the pointer rests on their control.
 #include "GiftsTestSupport.h"
 
 #include "games/AniSonDice.h"
+#include "games/PanelGameCQ.h"
 #include "games/PanelGameDS.h"
+#include "games/PanelGameFull.h"
 #include "games/PanelGameGopherbash.h"
+#include "games/PanelGameYJD.h"
 #include "gifts/HandselPanels.h"
 #include "gifts/PaySeats.h"
 #include "gifts/RedPackets.h"
@@ -17,13 +20,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kDice = 3, kWhackAMole = 6;
+constexpr int kDice = 3, kNinePoints = 4, kFingerGuess = 5, kWhackAMole = 6, kGiftAccumulation = 101;
 
 class RoomLayers : public ::testing::Test {
 protected:
@@ -94,6 +101,96 @@ TEST_F(RoomLayers, TheUsersDialogLiesAboveGameSpritesAnimationsPushedWindowsAndT
         giftstest::Click(r(), confirm);
         ASSERT_EQ(1u, rig.commands.Posted().size());
         EXPECT_EQ(PanelCommand::RedPacketMake, rig.commands.Posted()[0].first);
+    }
+}
+
+// The jackpot's award and top three come up with a game open, its pieces moving: each is drawn over
+// the game's panel, sprites and animations, as it is drawn with them put away, and takes the
+// pointer where it lies.
+TEST_F(RoomLayers, TheAwardAndTheTopThreeLieAboveEveryGamesPieces) {
+    struct Game {
+        const char* what;
+        std::function<void()> up;  // the game open, its pieces up
+        std::vector<Kite2DWindows*> pieces;
+    } games[] = {
+        {"odd/even, its dice shown",
+         [&] { DiceRound(true); },
+         {screen::Find<PanelGameDS>(r()), screen::Find<AniSonDice>(r())}},
+        {"nine points, the anchor's cards dealt",
+         [&] {
+             r().ShowRoom(0, 0, 1, kNinePoints);
+             r().ShowGameYJD(1);
+             r().SetGameYJDStart(30, 100000, {}, 1);
+             rig.Timer(50, 4);
+         },
+         {screen::Find<PanelGameYJD>(r())}},
+        {"whack-a-mole, its results sliding in",
+         [&] {
+             r().ShowRoom(0, 0, 1, kWhackAMole);
+             r().ShowGameGopherbash(0);
+             r().ExitGopherbashGame({{1, 30, L"甲"}, {2, 20, L"乙"}, {3, 10, L"丙"}});
+             rig.Timer(10, 5);
+         },
+         {screen::Find<PanelGameGopherbash>(r())}},
+        {"finger guessing",
+         [&] {
+             r().ShowRoom(0, 0, 1, kFingerGuess);
+             r().ShowGameCQ(0);
+         },
+         {screen::Find<PanelGameCQ>(r())}},
+        {"gift accumulation, its battery charging",
+         [&] {
+             r().ShowRoom(0, 0, 1, kGiftAccumulation);
+             r().ShowGameFull(0);
+             r().SetGameFullStart(0, 1000, L"唱首歌");
+             r().SetGameFullStatus(0, 1, 600, 1000);
+         },
+         {screen::Find<PanelGameFull>(r())}},
+        {"a gift animation", [&] { r().AddGiftMessage(L"观众乙", 3020, 1, 0); }, {screen::Find<AniRendering>(r())}},
+    };
+    struct Pushed {
+        const char* what;
+        std::function<void()> comes;
+        std::function<Kite2DWindows&()> window;
+    } pushed[] = {
+        {"the award", [&] { r().ShowHandselWinning(L"我", 1, 1010, 0); },
+         [&]() -> Kite2DWindows& { return *roomscreen::Jackpot(r()).award; }},
+        {"the top three", [&] { r().ShowHandselResult(L"观众乙", 1, 10, 0); },
+         [&]() -> Kite2DWindows& { return *roomscreen::Jackpot(r()).result; }},
+    };
+    const std::pair<std::string, const char*> kShots[] = {
+        {"odd/even, its dice shown, the award", "award-over-dice.png"},
+        {"gift accumulation, its battery charging, the top three", "top-three-beside-giftaccu.png"},
+    };
+    for (const Game& game : games) {
+        for (const Pushed& p : pushed) {
+            SCOPED_TRACE(std::string(game.what) + ", " + p.what);
+            r().ShowRoom(0, 0, 0, 0);
+            game.up();
+            p.comes();
+            Kite2DWindows& window = p.window();
+            ASSERT_TRUE(window.IsVisible());
+            // Inside its rounded corners.
+            constexpr int kCorner = 16;
+            const Kite2DRect at = window.GetWindowRect();
+            const Kite2DRect inner(at.left + kCorner, at.top + kCorner, at.right - kCorner, at.bottom - kCorner);
+            bool meets = false;
+            for (Kite2DWindows* piece : game.pieces)
+                meets = meets || (piece->IsVisible() && !piece->GetWindowRect().Intersect(inner).IsEmpty());
+            ASSERT_TRUE(meets) << "the game lies beside it";
+            const std::vector<uint32_t> withGame = rig.PaintAndRead(inner);
+            // Kept to look at when asked for (a folder in KQ_LAYER_SHOTS).
+            const std::string shot = std::string(game.what) + ", " + p.what;
+            const char* shots = std::getenv("KQ_LAYER_SHOTS");
+            for (const auto& [name, file] : kShots)
+                if (shots && shot == name)
+                    cairo_surface_write_to_png(rig.device.System_GetBackBuffer(),
+                                               (std::string(shots) + "/" + file).c_str());
+            EXPECT_TRUE(Within(*r().HitTest(screen::CentreOf(window)), window));
+            for (Kite2DWindows* piece : game.pieces) piece->ShowWindow(0);
+            EXPECT_TRUE(withGame == rig.PaintAndRead(inner)) << "the game's pieces drawn over it";
+            window.ShowWindow(0);
+        }
     }
 }
 

@@ -657,7 +657,8 @@ TEST_F(JackpotGui, ProgressDetailsWinsAndTheTopThreeShow) {
     Win("卡萝", 2, 500);
     Win("戴夫", 3, 100);
     const uint32_t special = PicturePixel(L"CJ\\notice_special_bg.png", 380, 65);
-    const uint32_t detail = PicturePixel(L"CJ\\progress_detail_btn.png", 190, 38);
+    // The banner lies over the detail button's lower part: its fill is read beside its name, above.
+    const uint32_t detail = PicturePixel(L"CJ\\progress_detail_btn.png", 190, 20);
     const int percentWidth = pictures.TextWidth(L"35%");
     int nudge = 0;
     EXPECT_TRUE(rig.AwaitScreen("jackpot-details-banner", [&](const Screenshot& screen) {

@@ -1,5 +1,5 @@
 // Nothing of the room is drawn over what is not its own: the PK strip and the anchor-list help,
-// the jackpot's top three while a game panel is up (and through a red packet's grab after it), and
+// the jackpot's top three over a game's board (and through a red packet's grab beside it), and
 // the jackpot's gauge in each layout. Reached in the real root panel as the service drives it, and
 // read from what the window was given to show.
 #include "RoomScreen.h"
@@ -91,10 +91,10 @@ TEST(OwnPlaces, TheAnchorListHelpMakesWayForThePKStrip) {
     EXPECT_TRUE(help->IsVisible());
 }
 
-// The top three comes while a game panel lies over most of its place: it waits for the game to end
-// rather than show its uncovered end as an empty box over the video and the gifts, and no paint
-// leaves that box on the window, through a red packet's grab either.
-TEST(OwnPlaces, TheTopThreeWaitsForAGameThatLiesOverIt) {
+// The top three comes while a game's board lies over most of its place: it shows whole over the
+// board at once (no end of it as an empty box beside the board), waits off the board while it takes
+// bets, and no paint leaves an old piece of it on the window, through a red packet's grab either.
+TEST(OwnPlaces, TheTopThreeLiesOverAGameAndWaitsWhileItTakesBets) {
     RoomUiRig rig;
     g_RoomState.selfNickName = L"观众甲";
     AVClientMainDlg& root = *rig.root;
@@ -103,9 +103,19 @@ TEST(OwnPlaces, TheTopThreeWaitsForAGameThatLiesOverIt) {
     Shown shown(rig);
     TAGHandselResult& result = *roomscreen::Jackpot(root).result;
     root.ShowHandselResult(L"观众乙", 1, 1000, 0);
+    shown.Paint();
+    EXPECT_TRUE(result.IsVisible());
+    EXPECT_TRUE(screen::ScreenReader(root).ShowsPicture(L"CJ\\notice_end_bg.png"));
+    bool hitsIt = false;
+    for (const Kite2DWindows* w = root.HitTest(screen::CentreOf(result)); w; w = w->GetParent())
+        hitsIt = hitsIt || w == &result;
+    EXPECT_TRUE(hitsIt) << "the pointer reaches the top three over the board";
+
+    // A round opens: the board takes bets, and the top three waits off it.
+    root.SetGameDSStart(15, 100000, 0, 0, 0);
     root.ShowRedPacket(L"观众丙", 20, 5000, 60, 0);
     shown.Paint();
-    EXPECT_FALSE(result.IsVisible());
+    EXPECT_TRUE(result.IsHeld());
     EXPECT_FALSE(screen::ScreenReader(root).ShowsPicture(L"CJ\\notice_end_bg.png"));
 
     // A red packet beside the game, grabbed with the pointer; the window paints after each delivery
@@ -129,14 +139,15 @@ TEST(OwnPlaces, TheTopThreeWaitsForAGameThatLiesOverIt) {
         rig.Timer(tick);
         shown.Paint();
     }
-    EXPECT_FALSE(result.IsVisible());
+    EXPECT_TRUE(result.IsHeld());
     EXPECT_EQ(0, shown.Stale()) << "the window shows what a whole repaint would not";
 
-    // The game ends: the next tick opens the top three over the room.
-    root.ShowRoom(0, 0, 0, 0);
-    rig.Timer(100);
-    EXPECT_TRUE(result.IsVisible());
+    // The round is decided: the top three shows over the board again.
+    root.SetGameDSResult(3, 4, 0);
+    shown.Paint();
+    EXPECT_FALSE(result.IsHeld());
     EXPECT_TRUE(screen::ScreenReader(root).ShowsPicture(L"CJ\\notice_end_bg.png"));
+    EXPECT_EQ(0, shown.Stale()) << "the window shows what a whole repaint would not";
 }
 
 struct Layout {

@@ -31,7 +31,7 @@ inline Kite2DStatic& Label(const Kite2DWindows& root, const std::function<bool(c
     throw std::logic_error("no such label in the room window");
 }
 
-inline const Kite2DRect& PictureRect(const Kite2DWindows& root, std::wstring_view picture) {
+inline Kite2DRect PictureRect(const Kite2DWindows& root, std::wstring_view picture) {
     Kite2DWindows* shown = screen::WithPicture(root, picture);
     if (!shown) throw std::logic_error("no such picture in the room window");
     return shown->GetWindowRect();
