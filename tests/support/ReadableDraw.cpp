@@ -296,7 +296,6 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
     if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || picture.name.empty() ||
         !Worded(picture.name))
         return;
-    if (!m_pictures.insert(Drawer() + '\t' + picture.name).second && !SampledRepeat()) return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     if (!buffer) return;
     // The picture's own rectangle where the windows around its button let it show, judged in a
@@ -312,6 +311,8 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
     std::vector<char> repainted;
     MarkRepainted(area, &repainted);
     if (std::find(repainted.begin(), repainted.end(), 0) != repainted.end()) return;
+    // Judged once whole; under a sanitizer its repeats are sampled.
+    if (!m_pictures.insert(Drawer() + '\t' + picture.name).second && !SampledRepeat()) return;
     cairo_surface_flush(buffer);
     const double strongest = WordsContrast(buffer, area, repainted);
     if (strongest >= kReadable || FixedPicture(picture.name)) return;
