@@ -69,13 +69,11 @@ TEST_P(SetupPageLife, ShowsTheFirstPageAgainAfterEachStep) {
     ShowThroughLife(m_x.Name(), page, managed, ShotsOf(program, managed));
 }
 
-// The uninstaller under a window manager now and then stays black after a restore until something
-// covers and uncovers it (one run in five on a busy machine), which is the uninstaller's to mend;
-// its row runs without a window manager until then.
 INSTANTIATE_TEST_SUITE_P(SetupGui, SetupPageLife,
                          ::testing::Values(std::tuple(std::string("installer"), false),
                                            std::tuple(std::string("installer"), true),
-                                           std::tuple(std::string("uninstaller"), false)),
+                                           std::tuple(std::string("uninstaller"), false),
+                                           std::tuple(std::string("uninstaller"), true)),
                          [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
                              return std::get<0>(info.param) + ManagedName(std::get<1>(info.param));
                          });

@@ -423,6 +423,9 @@ gboolean GtkBackend::onMap(GtkWidget* window, GdkEvent*, TopLevel* top) {
         top->keyboardOnMap = false;
         askForKeyboard(top);
     }
+    // The X window kept nothing while unmapped (minimised, withdrawn), and what was presented
+    // meanwhile went nowhere: the whole surface is drawn again.
+    gtk_widget_queue_draw(top->area);
     return FALSE;
 }
 
