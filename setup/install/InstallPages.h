@@ -74,6 +74,9 @@ private:
 // From the extraction thread once the product is in place: the progress page gives way to the
 // finish page.
 inline constexpr UINT kInstalledMessage = WM_APP + 2;
+// From the extraction thread: the page shows a failure box on its own thread (lParam: the box's
+// text and caption), and the thread waits for the user's answer.
+inline constexpr UINT kFailureBoxMessage = WM_APP + 3;
 
 class KQInstallThreePage : public SetupPage<KQInstallThreePage>, public ExtractionProgress {
 public:
@@ -83,6 +86,7 @@ public:
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(kMoveBarMessage, OnMoveBar)
     MESSAGE_HANDLER(kInstalledMessage, OnInstalled)
+    MESSAGE_HANDLER(kFailureBoxMessage, OnFailureBox)
     CHAIN_MSG_MAP(SetupPage<KQInstallThreePage>)
     END_MSG_MAP()
 
@@ -105,6 +109,10 @@ private:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnMoveBar(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnInstalled(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnFailureBox(UINT, WPARAM, LPARAM, BOOL&);
+    // From the extraction thread: the box on the page's thread. Once the installer is ending that
+    // thread waits for this one and takes no messages, so the failure goes to the error output.
+    void ShowFailure(const wchar_t* text, const wchar_t* caption);
     void StartExtraction();
     static DWORD WINAPI Extraction(LPVOID page);
     void Extract();

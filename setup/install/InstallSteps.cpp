@@ -41,24 +41,32 @@ void AppendToLinkEntry(const std::string& link, const char* line) {
     }
 }
 
+void ShowFailure(const StepFailureBox& box, const wchar_t* text, const wchar_t* caption) {
+    if (box) {
+        box(text, caption);
+    } else {
+        MessageBoxW(nullptr, text, caption, MB_OK);
+    }
+}
+
 // One link in `folder`. A link object that cannot be had ends the installer, as the closing steps
 // cannot go on without their links.
 void SaveLink(const std::string& folder, const std::string& productFolder, const char* target, const char* linkName,
-              HWND owner) {
+              const StepFailureBox& box) {
     if (CoInitialize(nullptr) != S_OK) {
-        MessageBoxW(owner, L"初始化COM库失败", L"错误", MB_OK);
+        ShowFailure(box, L"初始化COM库失败", L"错误");
         return;
     }
     IShellLinkW* rawLink = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&rawLink)))) {
-        MessageBoxW(owner, L"创建IShellLink实例失败", L"错误", MB_OK);
+        ShowFailure(box, L"创建IShellLink实例失败", L"错误");
         ExitProcess(0);
     }
     std::unique_ptr<IShellLinkW, ComRelease<IShellLinkW>> link(rawLink);
     IPersistFile* rawFile = nullptr;
     if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)))) {
-        MessageBoxW(owner, L"获取IPersistFile接口失败", L"错误", MB_OK);
+        ShowFailure(box, L"获取IPersistFile接口失败", L"错误");
         ExitProcess(0);
     }
     std::unique_ptr<IPersistFile, ComRelease<IPersistFile>> file(rawFile);
@@ -80,17 +88,18 @@ std::string SpecialFolder(int csidl) {
 
 }  // namespace
 
-void CreateDesktopShortcut(const std::string& productFolder, HWND owner) {
+void CreateDesktopShortcut(const std::string& productFolder, const StepFailureBox& box) {
     const std::string desktop = SpecialFolder(CSIDL_DESKTOP);
-    if (!desktop.empty()) SaveLink(desktop, productFolder, kUpdaterName, kProductLinkName, owner);
+    if (!desktop.empty()) SaveLink(desktop, productFolder, kUpdaterName, kProductLinkName, box);
 }
 
-void CreateProgramsShortcut(const std::string& productFolder, const char* target, const char* linkName, HWND owner) {
+void CreateProgramsShortcut(const std::string& productFolder, const char* target, const char* linkName,
+                            const StepFailureBox& box) {
     const std::string programs = SpecialFolder(CSIDL_PROGRAMS);
     if (programs.empty()) return;
     const std::string folder = programs + kProductFolderName + "/";
     CreateDirectoryA(folder.c_str(), nullptr);
-    SaveLink(folder, productFolder, target, linkName, owner);
+    SaveLink(folder, productFolder, target, linkName, box);
 }
 
 void WriteUninstallEntry(const std::string& productFolder) {

@@ -3,14 +3,18 @@
 // installation report to the statistics host. Every text written for other programs holds
 // native "/" paths.
 
+#include <functional>
 #include <string>
 
-#include "platform/Win32Types.h"
+// Shows a failure of the link steps (text, caption) before they go on or end the installer; empty,
+// an ownerless box shows it.
+using StepFailureBox = std::function<void(const wchar_t* text, const wchar_t* caption)>;
 
 // "<desktop>/澜果视频秀.lnk" starting KQUpdate.exe in the product folder.
-void CreateDesktopShortcut(const std::string& productFolder, HWND owner);
+void CreateDesktopShortcut(const std::string& productFolder, const StepFailureBox& box);
 // "<Programs>/Virlo_Entertainment/<link>" starting `target` in the product folder.
-void CreateProgramsShortcut(const std::string& productFolder, const char* target, const char* linkName, HWND owner);
+void CreateProgramsShortcut(const std::string& productFolder, const char* target, const char* linkName,
+                            const StepFailureBox& box);
 
 // The five values of the uninstall entry, in order; stops at the first that fails.
 void WriteUninstallEntry(const std::string& productFolder);

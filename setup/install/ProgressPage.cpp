@@ -1,8 +1,12 @@
 #include "install/InstallPages.h"
+
+#include <cstdio>
+
 #include "install/InstallState.h"
 #include "install/InstallSteps.h"
 #include "install/payload/Payload.h"
 #include "platform/Win32Kernel.h"
+#include "platform/Win32Text.h"
 #include "platform/Win32WindowSend.h"
 #include "shared/ProductNames.h"
 #include "shared/SetupFrame.h"
@@ -11,6 +15,11 @@
 namespace {
 
 constexpr long kSlackSeconds = 5;
+
+struct FailureBox {
+    const wchar_t* text;
+    const wchar_t* caption;
+};
 
 }  // namespace
 
@@ -72,8 +81,15 @@ void KQInstallThreePage::Extract() {
     case ExtractionResult::Stopped: return;  // the installer is ending
     case ExtractionResult::Failed:
         // What was written stays; no link, entry or report points at an incomplete product.
-        MessageBoxW(m_hWnd, L"程序异常,请重试!", L"澜果网", MB_OK);
+        ShowFailure(L"程序异常,请重试!", L"澜果网");
         return;
+    }
+}
+
+void KQInstallThreePage::ShowFailure(const wchar_t* text, const wchar_t* caption) {
+    FailureBox box{text, caption};
+    if (!SendMessageCancellableW(m_hWnd, kFailureBoxMessage, 0, reinterpret_cast<LPARAM>(&box), m_stop, nullptr)) {
+        std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(text).c_str());
     }
 }
 
@@ -88,6 +104,12 @@ LRESULT KQInstallThreePage::OnMoveBar(UINT, WPARAM hundredths, LPARAM, BOOL&) {
     return 0;
 }
 
+LRESULT KQInstallThreePage::OnFailureBox(UINT, WPARAM, LPARAM box, BOOL&) {
+    const FailureBox* failure = reinterpret_cast<const FailureBox*>(box);
+    MessageBoxW(m_hWnd, failure->text, failure->caption, MB_OK);
+    return 0;
+}
+
 LRESULT KQInstallThreePage::OnInstalled(UINT, WPARAM, LPARAM, BOOL&) {
     ShowWindow(SW_HIDE);
     Wizard().finish.ShowWindow(SW_SHOW);
@@ -96,9 +118,10 @@ LRESULT KQInstallThreePage::OnInstalled(UINT, WPARAM, LPARAM, BOOL&) {
 
 void KQInstallThreePage::FinishInstall() {
     const std::string product = ProductFolder();
-    if (Installer().desktopShortcut) CreateDesktopShortcut(product, m_hWnd);
-    CreateProgramsShortcut(product, "KQUpdate.exe", setup::kProductLinkName, m_hWnd);
-    CreateProgramsShortcut(product, "KQUnInstall.exe", setup::kUninstallLinkName, m_hWnd);
+    const StepFailureBox box = [this](const wchar_t* text, const wchar_t* caption) { ShowFailure(text, caption); };
+    if (Installer().desktopShortcut) CreateDesktopShortcut(product, box);
+    CreateProgramsShortcut(product, "KQUpdate.exe", setup::kProductLinkName, box);
+    CreateProgramsShortcut(product, "KQUnInstall.exe", setup::kUninstallLinkName, box);
     WriteUninstallEntry(product);
     SetProgress(1.0f);
     KQInstallFourPage& finish = Wizard().finish;

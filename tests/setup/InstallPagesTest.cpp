@@ -3,14 +3,17 @@
 // of it with a box.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 
+#include "HoldGate.h"
 #include "PayloadFiles.h"
 #include "SetupHome.h"
 #include "TestWindow.h"
 #include "install/InstallPages.h"
 #include "install/InstallState.h"
+#include "install/InstallSteps.h"
 #include "install/payload/Payload.h"
 #include "platform/Win32Controls.h"
 #include "platform/Win32Kernel.h"
@@ -165,6 +168,31 @@ TEST_F(InstallPages, EndingTheInstallerMidExtractionStopsBeforeTheNextEntry) {
     testwin::PumpPending();
     EXPECT_TRUE(wizard.progress.IsWindowVisible());
     EXPECT_FALSE(wizard.finish.IsWindowVisible());
+    EXPECT_TRUE(m_backend.Boxes().empty());
+}
+
+// Ended just as its last entry fails, the installer does not wait on the failure box: the window
+// thread that would show it is the one waiting for the extraction thread. The failure goes to the
+// error output instead, and the end comes well within the wait's limit.
+TEST_F(InstallPages, EndingTheInstallerAsTheExtractionFailsShowsNoBoxAndEndsPromptly) {
+    std::string flipped = ArchiveOf({{"data.bin", "stored payload bytes", 0644, 0}});
+    flipped[flipped.find("stored payload bytes")] ^= 0x01;
+    UseInstaller(flipped);
+    InstallWizard& wizard = Wizard();
+    HoldGate gate(m_home.Root() / "gate", "data.bin");
+    Press(wizard.licence, 0);
+    ASSERT_TRUE(gate.AwaitArrival());
+    testing::internal::CaptureStderr();
+    // Nothing is pumped from here on: the entry fails its check while the installer ends.
+    gate.Release();
+    const auto start = std::chrono::steady_clock::now();
+    wizard.progress.EndExtraction();
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(WaitForSingleObject(wizard.progress.ExtractionThread(), 0), WAIT_OBJECT_0) << "the thread has ended";
+    EXPECT_LT(took, std::chrono::seconds(kInstallReportSeconds)) << "no wait for a thread that waits on the closer";
+    EXPECT_NE(errors.find("澜果网: 程序异常,请重试!"), std::string::npos) << errors;
+    testwin::PumpPending();
     EXPECT_TRUE(m_backend.Boxes().empty());
 }
 
