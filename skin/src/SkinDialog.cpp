@@ -463,9 +463,13 @@ void KQSkinDialog::releaseButton(LPARAM lParam) {
     SendMessage(WM_SYSCOMMAND, command, 0);
 }
 
-LRESULT KQSkinDialog::OnLButtonDblClk(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
+// A second click soon after the first, where it was, comes as a double click: on a caption button
+// it is a press like any other, as on the skin's buttons.
+LRESULT KQSkinDialog::OnLButtonDblClk(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = FALSE;
-    if (HitTest(skin::PointOf(lParam)) == HTCAPTION && m_hasMax) {
+    const int hit = HitTest(skin::PointOf(lParam));
+    if (buttonAt(hit) >= 0) return OnLButtonDown(message, wParam, lParam, handled);
+    if (hit == HTCAPTION && m_hasMax) {
         SendMessage(WM_SYSCOMMAND, IsZoomed() ? kRestoreByCaption : kMaximizeByCaption, 0);
         Invalidate(TRUE);
     }

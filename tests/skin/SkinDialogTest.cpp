@@ -160,6 +160,9 @@ TEST_F(Dialog, GesturesBecomeSystemCommandsThatTheProgramsOwnProcedureSees) {
         {WM_LBUTTONDOWN, {320, 10}, {380, 10}, {}},   // released on another button
         {WM_LBUTTONDOWN, {100, 10}, {100, 10}, {0xF012}},
         {WM_LBUTTONDBLCLK, {100, 10}, {100, 10}, {0xF032}},
+        // A second click soon after the first, where it was, reaches the window as a double click.
+        {WM_LBUTTONDBLCLK, {380, 10}, {380, 10}, {SC_CLOSE}},
+        {WM_LBUTTONDBLCLK, {320, 10}, {320, 10}, {SC_MINIMIZE}},
         {WM_LBUTTONDOWN, {100, 100}, {100, 100}, {}},
     };
     for (const Case& c : cases) {
