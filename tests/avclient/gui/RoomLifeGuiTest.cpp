@@ -31,6 +31,8 @@ namespace id = kqid;
 constexpr int kMinimiseX = RoomGuiRig::kWidth - 70 + 12, kMinimiseY = 10;
 // The game panel beside the video: the board's place.
 constexpr int kGameLeft = 0, kGameTop = 40, kGameRight = 621, kGameBottom = 738;
+// The video's volume buttons at its right edge: shown while the pointer is over the video.
+constexpr int kVolumeLeft = 632, kVolumeTop = 227, kVolumeRight = 662, kVolumeBottom = 383;
 
 struct RoomShown {
     const char* name;
@@ -91,8 +93,13 @@ TEST_P(RoomLife, ShowsTheRoomAgainAfterEachStep) {
     if (shown.moleRound) {
         ASSERT_NO_FATAL_FAILURE(PlayMoleRound());
     }
-    // Out of the way of the panels it would light.
+    // Out of the way of the panels it would light. The video lets its volume buttons go on its next
+    // look at the pointer, which the picture before must wait for.
     ASSERT_TRUE(rig.PointOutside());
+    ASSERT_TRUE(rig.AwaitScreen("life-pointer-away", [&](const Screenshot& screen) {
+        return screen.Count(pictures.Colour(L"Volume\\vol_btn.png"), kVolumeLeft, kVolumeTop, kVolumeRight,
+                            kVolumeBottom) == 0;
+    }));
     const std::string window = rig.Window();
     ASSERT_NE("", window);
     DesktopLife life(rig.Display(), window);
