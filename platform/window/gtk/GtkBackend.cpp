@@ -385,6 +385,20 @@ void GtkBackend::takeKeyboardOnClick(TopLevel* top) {
     }
 }
 
+// Without a window manager the keyboard went with the window when it was unmapped (minimised, or
+// withdrawn by another client); coming back, a window that takes the keyboard on show takes it again
+// where no other window has it meanwhile, as a restored window is active on the platform.
+void GtkBackend::takeKeyboardBack(TopLevel* top) {
+    GtkWindow* window = GTK_WINDOW(top->window);
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    const bool target = gtk_window_get_transient_for(window) || !gtk_window_get_skip_taskbar_hint(window);
+    if (native && GDK_IS_X11_WINDOW(native) && !KeyboardManaged(native) && target &&
+        gtk_window_get_accept_focus(window) && IsWindowEnabled(top->hwnd) &&
+        NoWindowHoldsKeyboard(gdk_window_get_display(native))) {
+        FocusWindow(native);
+    }
+}
+
 // A window manager that prevents focus stealing refuses a program's own request (and a new window)
 // when the window is owned by one that does not hold the keyboard, as when the user is in another
 // program's window. SetForegroundWindow is the program's word that the user must answer this window
@@ -422,7 +436,10 @@ gboolean GtkBackend::onMap(GtkWidget* window, GdkEvent*, TopLevel* top) {
     if (top->keyboardOnMap) {
         top->keyboardOnMap = false;
         askForKeyboard(top);
+    } else if (top->mappedBefore) {
+        takeKeyboardBack(top);
     }
+    top->mappedBefore = true;
     // The X window kept nothing while unmapped (minimised, withdrawn), and what was presented
     // meanwhile went nowhere: the whole surface is drawn again.
     gtk_widget_queue_draw(top->area);

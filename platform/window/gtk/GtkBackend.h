@@ -67,6 +67,7 @@ private:
         bool hiddenMinimised = false;
         std::optional<long> hiddenDesktop;
         bool keyboardOnMap = false;  // activated, or shown without a window manager, before it was mapped
+        bool mappedBefore = false;   // a map is the window coming back (restored, put back by another client)
     };
     struct Press {
         int button = 0;
@@ -82,6 +83,7 @@ private:
     static void takeKeyboardOnShow(TopLevel* top, int command);
     static void handKeyboardOn(TopLevel* top);
     static void takeKeyboardOnClick(TopLevel* top);
+    static void takeKeyboardBack(TopLevel* top);
     static gboolean onMap(GtkWidget*, GdkEvent*, TopLevel* top);
     void connectSignals(TopLevel* top);
     GdkMonitor* monitorAt(int index);

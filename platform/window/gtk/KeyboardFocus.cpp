@@ -23,6 +23,13 @@ void FocusWindow(GdkWindow* native) { setFocus(gdk_window_get_display(native), G
 
 void FocusUnderPointer(GdkDisplay* display) { setFocus(display, PointerRoot); }
 
+bool NoWindowHoldsKeyboard(GdkDisplay* display) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &focus, &revert);
+    return focus == None || focus == PointerRoot;
+}
+
 bool HoldsKeyboard(GdkWindow* native) {
     Display* x = GDK_WINDOW_XDISPLAY(native);
     const Window window = GDK_WINDOW_XID(native);

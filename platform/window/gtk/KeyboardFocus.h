@@ -21,4 +21,7 @@ void FocusUnderPointer(GdkDisplay* display);
 // inside the frame).
 bool HoldsKeyboard(GdkWindow* native);
 
+// Whether no window holds the keyboard (it went with a window that was unmapped, or none took it).
+bool NoWindowHoldsKeyboard(GdkDisplay* display);
+
 }  // namespace platform::window
