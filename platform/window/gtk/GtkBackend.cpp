@@ -211,6 +211,7 @@ void GtkBackend::show(HWND hwnd, int command) {
     case SW_HIDE:
         keepStanding(top);
         top->keyboardOnMap = false;
+        top->mappedBefore = false;  // shown again, it takes the keyboard as its show says
         handKeyboardOn(top);
         gtk_widget_hide(top->window);
         break;
