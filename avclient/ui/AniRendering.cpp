@@ -129,7 +129,10 @@ void AniRendering::AddLevelUpAni(const std::string& nickName, int level, int kin
     m_queue.push_back(AnimationItem{0, 0, {}, kind, nickName, level});
 }
 
+// The tree's render lock comes before the queue's, as on every timer tick: the other way round
+// could deadlock against a tick on another thread.
 void AniRendering::StopAll() {
+    Kite2DRenderLock render(GetAncestor());
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_playing = 0;
     m_queue.clear();
