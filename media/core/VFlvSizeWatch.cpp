@@ -223,17 +223,19 @@ void VFlvSizeWatch::partDone() {
     }
 }
 
-// The header may be longer than its nine bytes, and the demuxer goes on where it says; a shorter
-// one would have the demuxer read its tags from where the watch reads none.
+// The header is nine bytes long. A shorter one would have the demuxer read its tags from where
+// the watch reads none; a longer one has it skip to where the header says, unless the stream ends
+// first: then it reads its tags from the ninth byte on, out of bytes the watch passed as header.
 void VFlvSizeWatch::fileHeaderDone() {
     const size_t length = bigEndian(&m_held[5], 4);
     m_held.clear();
-    if (length < kFileHeaderBytes) {
-        refuse(VSizeRefusal::of(VSizeRefusal::Reason::ShortFileHeader));
+    if (length != kFileHeaderBytes) {
+        refuse(VSizeRefusal::of(length < kFileHeaderBytes ? VSizeRefusal::Reason::ShortFileHeader
+                                                          : VSizeRefusal::Reason::LongFileHeader));
         return;
     }
     // The first tag's (empty) trailer follows it.
-    m_left = length - kFileHeaderBytes + kTrailerBytes;
+    m_left = kTrailerBytes;
     m_part = Part::SkippedBytes;
 }
 

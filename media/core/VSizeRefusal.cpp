@@ -16,6 +16,7 @@ std::string VSizeRefusal::text() const {
                " (more than 1920 x 1088 pixels)";
     case Reason::SizeUnreadable: return "a picture size that cannot be read";
     case Reason::ShortFileHeader: return "an FLV header shorter than nine bytes";
+    case Reason::LongFileHeader: return "an FLV header longer than nine bytes";
     case Reason::TagSizeMismatch: return "a tag whose size at its end is not its own";
     case Reason::VideoCodec: return "video of codec " + std::to_string(detail) + ", whose size is not read";
     case Reason::ShortAvcTag: return "an H.264 tag too short for its packet type and time";

@@ -11,6 +11,7 @@ struct VSizeRefusal {
         PictureTooLarge,         // width and height say which
         SizeUnreadable,          // a sequence header, parameter set or picture header
         ShortFileHeader,         // a file header shorter than its nine bytes
+        LongFileHeader,          // a file header longer than its nine bytes
         TagSizeMismatch,         // the size at a tag's end is not the one its header gave
         VideoCodec,              // detail: the codec id
         ShortAvcTag,             // an H.264 tag too short for its packet type and time

@@ -637,6 +637,12 @@ TEST(FlvSizeWatchTest, WhatTheWatchDoesNotReadIsRefusedWithItsReason) {
     shortened.bytes = shortHeader;
     shortened.to = 13;
     all.push_back({"a file header of five bytes", shortened, Reason::ShortFileHeader, 0});
+    // Skipped to where it says only while the stream goes on there: one that ends before has the
+    // demuxer read its tags from the ninth byte.
+    TaggedStream lengthened = shortened;
+    lengthened.bytes[5] = 0xFE;
+    lengthened.bytes[8] = 9;
+    all.push_back({"a file header of 4,261,412,873 bytes", lengthened, Reason::LongFileHeader, 0});
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         for (const size_t piece : {size_t(1), size_t(7), c.stream.bytes.size()}) {
