@@ -237,6 +237,17 @@ void ReadableDraw::OnTextStart(const Kite2DRect& clip, const Kite2DDrawnText& t)
     }
     cairo_surface_flush(buffer);
     MarkRepainted(m_area, &m_repainted);
+    // The same for the part of it the frame repaints: a clip's box can hold a text of which the
+    // frame's region takes a row or two.
+    int rowsRepainted = 0;
+    for (int y = 0; y < m_area.Height(); ++y) {
+        const auto row = m_repainted.begin() + static_cast<ptrdiff_t>(y) * m_area.Width();
+        rowsRepainted += std::find(row, row + m_area.Width(), 1) != row + m_area.Width() ? 1 : 0;
+    }
+    if (2 * rowsRepainted < t.height) {
+        m_area = Kite2DRect();
+        return;
+    }
     m_behind.resize(static_cast<size_t>(m_area.Width()) * m_area.Height());
     for (int y = m_area.top; y < m_area.bottom; ++y)
         std::copy(RowOf(buffer, y) + m_area.left, RowOf(buffer, y) + m_area.right,

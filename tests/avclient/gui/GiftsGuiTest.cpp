@@ -661,17 +661,29 @@ TEST_F(JackpotGui, ProgressDetailsWinsAndTheTopThreeShow) {
     const uint32_t detail = PicturePixel(L"CJ\\progress_detail_btn.png", 190, 20);
     const int percentWidth = pictures.TextWidth(L"35%");
     int nudge = 0;
-    EXPECT_TRUE(rig.AwaitScreen("jackpot-details-banner", [&](const Screenshot& screen) {
+    bool anotherQueued = false;
+    const auto pointAlongTheBar = [&] { rig.Point(kBarLeft + 200 + (++nudge % 2) * 10, (kBarTop + kBarBottom) / 2); };
+    // Both show for a few seconds only: each paint is held while it is read.
+    EXPECT_TRUE(rig.AwaitPaintedScreen("jackpot-details-banner", pointAlongTheBar, [&](const Screenshot& screen) {
         const int percent = screen.SpanNear(0xFFFFFF, 80, kDetailLeft, kPercentTop, kDetailLeft + 160, kPercentBottom);
+        const bool banner = screen.Count(special, kBannerLeft, kBannerTop, kBannerRight, kBannerBottom) > 2000;
         const bool shown =
-            showsProgress(screen) &&
-            screen.Count(special, kBannerLeft, kBannerTop, kBannerRight, kBannerBottom) > 2000 &&
+            showsProgress(screen) && banner &&
             screen.CountNear(0xFFFF94, 24, kBannerLeft, kBannerTop + 24, kBannerRight, kBannerTop + 46) > 20 &&
             screen.Count(detail, kDetailLeft, kDetailTop, kDetailLeft + 195, kDetailTop + 43) > 1000 &&
             percent >= percentWidth - 4 && percent <= percentWidth + 1;
-        // Each try moves the pointer anew along the bar.
-        if (!shown) rig.Point(kBarLeft + 200 + (++nudge % 2) * 10, (kBarTop + kBarBottom) / 2);
-        return shown;
+        if (shown) return true;
+        // Each try moves the pointer anew along the bar. On a slow machine the first win's turn
+        // (the one with the special background) may pass before a try catches the percent: another
+        // such win follows, one at a time.
+        pointAlongTheBar();
+        if (banner) {
+            anotherQueued = false;
+        } else if (!anotherQueued) {
+            Win("鲍勃", 1, 3000000000u);
+            anotherQueued = true;
+        }
+        return false;
     }));
 
     // The own win opens the award.
