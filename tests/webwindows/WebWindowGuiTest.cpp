@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -201,8 +202,16 @@ TEST_F(WebWindowGui, PokerPagesAreNeverCached) {
     for (size_t start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         const pid_t poker = StartPoker(m_http.Url("/cached"));
-        ASSERT_TRUE(m_http.WaitForRequest("/cached", start)) << "the page is fetched on every start";
         ASSERT_FALSE(Find(kPokerTitle).empty());
+        // Once the page shows it was either fetched anew or taken from a cache (a slow start of the
+        // view on a loaded machine only makes it show later).
+        const auto shot =
+            ShotUntil("poker-uncached", kPokerTitle, [](const Surface& s) { return s.At(475, 400) == kPageGreen; });
+        ASSERT_EQ(shot->At(475, 400), kPageGreen);
+        const auto requests = m_http.Requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/cached"; }),
+                  static_cast<ptrdiff_t>(start))
+            << "the page is fetched on every start";
         SendMessageW(FindWindowW(nullptr, L"澜果德州扑克"), WM_CLOSE, 0, 0);
         EXPECT_EQ(m_rig.WaitExit(poker), 0);
     }
