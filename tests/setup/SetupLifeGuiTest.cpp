@@ -69,15 +69,11 @@ TEST_P(SetupPageLife, ShowsTheFirstPageAgainAfterEachStep) {
     ShowThroughLife(m_x.Name(), page, managed, ShotsOf(program, managed));
 }
 
-// The uninstaller under openbox, restored a few milliseconds after it was minimised (inside the
-// manager's iconify animation), now and then (one run in twenty to thirty beside a busy loop) stays
-// black until something covers and uncovers it: it maps, is exposed and draws its whole page, and
-// no further exposure comes. With half a second between the two it did not happen in 28 runs. Its
-// row runs without a window manager until that is understood.
 INSTANTIATE_TEST_SUITE_P(SetupGui, SetupPageLife,
                          ::testing::Values(std::tuple(std::string("installer"), false),
                                            std::tuple(std::string("installer"), true),
-                                           std::tuple(std::string("uninstaller"), false)),
+                                           std::tuple(std::string("uninstaller"), false),
+                                           std::tuple(std::string("uninstaller"), true)),
                          [](const ::testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
                              return std::get<0>(info.param) + ManagedName(std::get<1>(info.param));
                          });

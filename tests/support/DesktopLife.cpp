@@ -213,7 +213,7 @@ Difference DesktopLife::AwaitBefore(const std::filesystem::path& png) {
     const auto limit = Clock::now() + kWithin;
     Grab now;
     Difference difference;
-    do {
+    for (;;) {
         ForgetPaints();
         now = Take();
         difference = Differing(now, m_before);
@@ -223,8 +223,13 @@ Difference DesktopLife::AwaitBefore(const std::filesystem::path& png) {
             now = Take();
             difference = Differing(now, m_before);
             if (difference.pixels == 0) break;
+            // It changed while the program answered (a window manager unmapped and mapped it
+            // again). The wait for the answers took the reports of that change, and the paints
+            // since were never forgotten, so none will report: look again at once.
+            if (Clock::now() < limit) continue;
         }
-    } while (AwaitPaint(limit));
+        if (!AwaitPaint(limit)) break;
+    }
     Save(now, png);
     return difference;
 }
