@@ -31,6 +31,14 @@ uint32_t* RowOf(cairo_surface_t* s, int y) {
                                        static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
 }
 
+}  // namespace
+
+KQ_PIXEL_LOOP void CopyPixels(const uint32_t* from, int count, uint32_t* to) {
+    for (int i = 0; i < count; ++i) to[i] = from[i];
+}
+
+namespace {
+
 // Whether a picture lets what lies below show through at a device pixel: its own alpha there,
 // faded by the draw, under the opaque level.
 class PictureOpacity {
@@ -89,11 +97,10 @@ const Kite2DWindows* WidgetOf(const Kite2DWindows* window) {
     return window;
 }
 
-// The video's middle, where what is drawn over it hides the picture's subject: the ellipse inscribed
-// in its inner half. A window at a corner of a small video may reach into the inner half's corner
-// without covering the middle.
-bool InMiddle(const Kite2DWindows* video, int x, int y) {
-    const Kite2DRect& r = video->GetWindowRect();
+// The video's middle (`r`, the video's rectangle), where what is drawn over it hides the picture's
+// subject: the ellipse inscribed in its inner half. A window at a corner of a small video may reach
+// into the inner half's corner without covering the middle.
+bool InMiddle(const Kite2DRect& r, int x, int y) {
     if (r.Width() < 4 || r.Height() < 4) return false;
     const double dx = (x + 0.5 - (r.left + r.right) / 2.0) / (r.Width() / 4.0);
     const double dy = (y + 0.5 - (r.top + r.bottom) / 2.0) / (r.Height() / 4.0);
@@ -133,8 +140,10 @@ void SweepCheck::Start(const std::string& scene, Kite2DWindows& root, cairo_surf
         m_copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         m_width = w, m_height = h;
     }
-    for (int y = 0; y < h; ++y) std::copy(RowOf(buffer, y), RowOf(buffer, y) + w, RowOf(m_copy, y));
-    m_pixels.assign(static_cast<size_t>(w) * h, Pixel());
+    for (int y = 0; y < h; ++y) CopyPixels(RowOf(buffer, y), w, RowOf(m_copy, y));
+    m_pixels.resize(static_cast<size_t>(w) * h);
+    Pixel* const pixels = m_pixels.data();
+    for (size_t i = 0, n = m_pixels.size(); i < n; ++i) pixels[i] = Pixel();
     m_items.clear();
     m_harm.clear();
     m_firstDraw.clear();
@@ -177,34 +186,64 @@ void SweepCheck::Take(Kite2DRect area, Draw kind, const std::string& what, Trans
     if (!Bound(&area)) return;
     if (m_window) m_firstDraw.emplace(m_window, draw);
     cairo_surface_flush(m_buffer);
-    int item = -2;     // made at the first pixel the draw changes
-    int ownItem = -1;  // the last item found to be this draw's own (pixels of one item lie together)
+    // The draw's harm to each item it reaches, looked up once per item and not per pixel: nullptr
+    // where the item is the draw's own (pixels of one item lie together, so the last is kept apart).
+    struct Reached {
+        Harm* harm;
+        bool text, video;
+        Kite2DRect place;  // the video's
+    };
+    std::map<int, Reached> reached;
+    int lastItem = -1;
+    const Reached* last = nullptr;
+    int item = -2;  // made at the first pixel the draw changes
+    int taken = 0;
+    Pixel* const pixels = m_pixels.data();
+    const size_t width = static_cast<size_t>(m_width);
+    const Kite2DWindows* const window = m_window;
+    const bool drawsText = kind == Draw::Text;
     for (int y = area.top; y < area.bottom; ++y) {
-        uint32_t* now = RowOf(m_buffer, y);
+        const uint32_t* now = RowOf(m_buffer, y);
         uint32_t* before = RowOf(m_copy, y);
+        Pixel* row = pixels + static_cast<size_t>(y) * width;
         for (int x = area.left; x < area.right; ++x) {
             if (now[x] == before[x]) continue;
             before[x] = now[x];
-            Pixel& px = m_pixels[static_cast<size_t>(y) * m_width + x];
-            if (px.item >= 0 && px.item != ownItem && Own(px.item, kind)) ownItem = px.item;
-            if (px.item >= 0 && px.item != ownItem) {
-                Harm& harm = m_harm[{px.item, m_window}];
-                ++harm.changed;
-                harm.inked += kind == Draw::Text && m_items[px.item].text ? 1 : 0;
-                harm.through += translucent(x, y) ? 1 : 0;
-                harm.middle += m_items[px.item].what == "video" && InMiddle(m_items[px.item].owner, x, y) ? 1 : 0;
-                if (harm.points.size() < kPointsKept || harm.changed % 7 == 0) {
-                    if (harm.points.size() >= kPointsKept)
-                        harm.points[harm.changed % kPointsKept] = {x, y};
-                    else
-                        harm.points.push_back({x, y});
+            Pixel& px = row[x];
+            if (px.item >= 0) {
+                if (px.item != lastItem) {
+                    auto found = reached.find(px.item);
+                    if (found == reached.end()) {
+                        const Item& it = m_items[px.item];
+                        Harm* harm = Own(px.item, kind) ? nullptr : &m_harm[{px.item, window}];
+                        const bool video = it.what == "video";
+                        found = reached
+                                    .emplace(px.item, Reached{harm, it.text, video,
+                                                              video ? it.owner->GetWindowRect() : Kite2DRect()})
+                                    .first;
+                    }
+                    lastItem = px.item;
+                    last = &found->second;
+                }
+                if (Harm* harm = last->harm) {
+                    ++harm->changed;
+                    harm->inked += drawsText && last->text ? 1 : 0;
+                    harm->through += translucent(x, y) ? 1 : 0;
+                    harm->middle += last->video && InMiddle(last->place, x, y) ? 1 : 0;
+                    if (harm->points.size() < kPointsKept || harm->changed % 7 == 0) {
+                        if (harm->points.size() >= kPointsKept)
+                            harm->points[harm->changed % kPointsKept] = {x, y};
+                        else
+                            harm->points.push_back({x, y});
+                    }
                 }
             }
             if (item == -2) item = ItemFor(kind, what);
-            if (item >= 0) ++m_items[item].pixels;
-            px = {m_window, draw, item};
+            ++taken;
+            px = {window, draw, item};
         }
     }
+    if (item >= 0) m_items[item].pixels += taken;
 }
 
 void SweepCheck::OnClear(const Kite2DRect& clip) {
@@ -252,15 +291,17 @@ const char* SweepCheck::AllowedReason(const Kite2DWindows& over, const Kite2DWin
 }
 
 void SweepCheck::Finish() {
-    std::vector<int> remaining(m_items.size(), 0);
-    for (const Pixel& px : m_pixels)
-        if (px.item >= 0) ++remaining[px.item];
+    const std::vector<int> remaining = Remaining();
     for (const auto& [key, harm] : m_harm) {
         const Item& item = m_items[key.first];
         const Kite2DWindows& over = *key.second;
         const int some = std::max(8, item.pixels / 10);
-        int below = 0;
-        for (const Kite2DPoint& p : harm.points) below += Inside(m_root->HitTest(p), item.owner) ? 1 : 0;
+        // Whether the pointer still reaches the item below at most of the points kept.
+        const auto reachedBelow = [&] {
+            int below = 0;
+            for (const Kite2DPoint& p : harm.points) below += Inside(m_root->HitTest(p), item.owner) ? 1 : 0;
+            return below * 2 > static_cast<int>(harm.points.size());
+        };
         std::string how;
         if (item.what == "video")
             how = harm.middle >= 16 ? "is drawn over the middle of the video" : "";
@@ -268,7 +309,7 @@ void SweepCheck::Finish() {
             how = "writes over its text";
         else if (harm.through >= some)
             how = "is drawn through it, half-transparent";
-        else if (harm.changed >= some && below * 2 > static_cast<int>(harm.points.size()))
+        else if (harm.changed >= some && reachedBelow())
             how = "is drawn over it while the pointer reaches it below";
         else if (harm.changed >= some && remaining[key.first] >= some)
             how = "hides part of it";
@@ -287,6 +328,15 @@ void SweepCheck::Finish() {
             m_over.insert(line.str());
     }
     JudgeCoverage();
+}
+
+std::vector<int> SweepCheck::Remaining() const {
+    std::vector<int> remaining(m_items.size(), 0);
+    int* const count = remaining.data();
+    const Pixel* const pixels = m_pixels.data();
+    for (size_t i = 0, n = m_pixels.size(); i < n; ++i)
+        if (pixels[i].item >= 0) ++count[pixels[i].item];
+    return remaining;
 }
 
 void SweepCheck::JudgeCoverage() {
@@ -356,8 +406,9 @@ void SweepCheck::CompareStale(const std::vector<uint32_t>& before) {
     std::map<std::string, int> now;
     for (int y = 0; y < m_height; ++y) {
         const uint32_t* row = RowOf(m_buffer, y);
+        const uint32_t* was = before.data() + static_cast<size_t>(y) * m_width;
         for (int x = 0; x < m_width; ++x) {
-            if (before[static_cast<size_t>(y) * m_width + x] == row[x]) continue;
+            if (was[x] == row[x]) continue;
             ++differ;
             box = Kite2DRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
                              std::max(box.bottom, y + 1));

@@ -31,7 +31,17 @@
 #include <utility>
 #include <vector>
 
+// The checks' loops over every pixel of a paint read and write only buffers that the test's own
+// thread touches, inside and between the paints it runs (the back buffer is written by cairo, which
+// the thread sanitizer does not watch). Under that sanitizer they run unwatched: its bookkeeping
+// for each pixel costs many times the check's own work and has no other thread to catch.
+#define KQ_PIXEL_LOOP __attribute__((no_sanitize("thread")))
+
 namespace roomsweep {
+
+// `count` pixels from `from` to `to`, unwatched as above (a copy through the C library's would be
+// watched still).
+KQ_PIXEL_LOOP void CopyPixels(const uint32_t* from, int count, uint32_t* to);
 
 // The device rectangle a picture's fill can touch; the class name of a window, as the lists print
 // it ("TAGHandselHelp").
@@ -59,12 +69,12 @@ public:
     SweepCheck& operator=(const SweepCheck&) = delete;
 
     // A full paint of `root` into `buffer` starts for `scene`.
-    void Start(const std::string& scene, Kite2DWindows& root, cairo_surface_t* buffer);
+    KQ_PIXEL_LOOP void Start(const std::string& scene, Kite2DWindows& root, cairo_surface_t* buffer);
     // The paint ended: the rules are judged over it.
     void Finish();
     // What an incremental paint showed (`before`, the buffer's pixels row by row) against the full
     // repaint just finished.
-    void CompareStale(const std::vector<uint32_t>& before);
+    KQ_PIXEL_LOOP void CompareStale(const std::vector<uint32_t>& before);
 
     void OnWindow(const Kite2DWindows& window) override { m_window = &window; }
     void OnClear(const Kite2DRect& clip) override;
@@ -104,13 +114,15 @@ private:
     // A draw of the current window changed the pixels of `area` that differ from the copy; each
     // is judged and taken over. `translucent` tells, per pixel, whether the draw let the old show.
     template <class Translucent>
-    void Take(Kite2DRect area, Draw kind, const std::string& what, Translucent translucent);
+    KQ_PIXEL_LOOP void Take(Kite2DRect area, Draw kind, const std::string& what, Translucent translucent);
     bool Bound(Kite2DRect* rect) const;
     // The current window's draw over `item` is its own: its owner's, or of the owner's widget.
     bool Own(int item, Draw kind) const;
     // The item the current window's draws protect, -1 for none; a text makes one of its own.
     int ItemFor(Draw kind, const std::string& what);
     const char* AllowedReason(const Kite2DWindows& over, const Kite2DWindows& under, bool video) const;
+    // The pixels each item still shows once the paint ended.
+    KQ_PIXEL_LOOP std::vector<int> Remaining() const;
     void JudgeCoverage();
     void JudgePictureWords(const Kite2DWindows& button);
 

@@ -78,7 +78,7 @@ public:
         if (m_copy) cairo_surface_destroy(m_copy);
     }
     // A paint of `buffer` starts: the copy takes all of it.
-    void Start(cairo_surface_t* buffer) {
+    KQ_PIXEL_LOOP void Start(cairo_surface_t* buffer) {
         m_buffer = buffer;
         cairo_surface_flush(buffer);
         const int w = cairo_image_surface_get_width(buffer), h = cairo_image_surface_get_height(buffer);
@@ -89,23 +89,24 @@ public:
         Follow(Kite2DRect(0, 0, w, h));
     }
     // The buffer changed within `rect`: the copy follows.
-    void Follow(Kite2DRect rect) {
+    KQ_PIXEL_LOOP void Follow(Kite2DRect rect) {
         if (!m_buffer || !Bound(&rect)) return;
         cairo_surface_flush(m_buffer);
         for (int y = rect.top; y < rect.bottom; ++y)
-            std::copy(Row(m_buffer, y) + rect.left, Row(m_buffer, y) + rect.right, Row(m_copy, y) + rect.left);
+            roomsweep::CopyPixels(Row(m_buffer, y) + rect.left, rect.Width(), Row(m_copy, y) + rect.left);
         cairo_surface_mark_dirty(m_copy);
     }
     // The share (0 to 1) of the pixels behind the text drawn last in `area` that its colour
     // contrasts with at under `ratio`: over the box of the pixels it changed, or over the whole
     // area when it changed none (ink of the very colour behind it). -1 when the area shows nothing.
-    double ShareUnder(Kite2DRect area, K2DCOLOR ink, double ratio) {
+    KQ_PIXEL_LOOP double ShareUnder(Kite2DRect area, K2DCOLOR ink, double ratio) {
         if (!m_buffer || !Bound(&area)) return -1;
         cairo_surface_flush(m_buffer);
         Kite2DRect inked(area.right, area.bottom, area.left, area.top);
         for (int y = area.top; y < area.bottom; ++y) {
+            const uint32_t *now = Row(m_buffer, y), *before = Row(m_copy, y);
             for (int x = area.left; x < area.right; ++x) {
-                if (Row(m_buffer, y)[x] == Row(m_copy, y)[x]) continue;
+                if (now[x] == before[x]) continue;
                 inked.left = std::min(inked.left, x);
                 inked.top = std::min(inked.top, y);
                 inked.right = std::max(inked.right, x + 1);
@@ -115,8 +116,8 @@ public:
         const Kite2DRect box = inked.IsEmpty() ? area : inked;
         int under = 0;
         for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x)
-                under += readable::InkContrast(ink, Row(m_copy, y)[x]) < ratio ? 1 : 0;
+            const uint32_t* before = Row(m_copy, y);
+            for (int x = box.left; x < box.right; ++x) under += readable::InkContrast(ink, before[x]) < ratio ? 1 : 0;
         }
         return static_cast<double>(under) / (box.Width() * box.Height());
     }
@@ -125,13 +126,14 @@ public:
     // there: the ratio that the strongest `share` of the pixels it inked reach, each against the
     // pixel it covered (thin strokes blended into what lies below read as faintly as they are
     // drawn, whatever colour they were asked for). 21 when it inked too few pixels to tell.
-    double InkedContrast(Kite2DRect area, double share) {
+    KQ_PIXEL_LOOP double InkedContrast(Kite2DRect area, double share) {
         if (!m_buffer || !Bound(&area)) return 21;
         cairo_surface_flush(m_buffer);
         std::vector<double> inked;
         for (int y = area.top; y < area.bottom; ++y) {
+            const uint32_t *nowRow = Row(m_buffer, y), *beforeRow = Row(m_copy, y);
             for (int x = area.left; x < area.right; ++x) {
-                const uint32_t now = Row(m_buffer, y)[x], before = Row(m_copy, y)[x];
+                const uint32_t now = nowRow[x], before = beforeRow[x];
                 if (now != before)
                     inked.push_back(
                         kqtour::LuminanceContrast(kqtour::LuminanceOfArgb(now), kqtour::LuminanceOfArgb(before)));
@@ -432,7 +434,8 @@ protected:
     // A state of the room swept: painted as the room's paint tick paints it (only what changed),
     // then in full with both checks listening.
     void Sweep(const std::string& scene) {
-        const std::vector<uint32_t> shown = m_rig.PaintAndRead(Kite2DRect(0, 0, RoomUiRig::kWidth, RoomUiRig::kHeight));
+        m_rig.PaintAndSample(0, 0);
+        ReadBuffer(&m_shown);
         m_check.SetScene(scene);
         m_rig.device.Render_InvalidateAll();
         cairo_surface_t* buffer = m_rig.device.System_GetBackBuffer();
@@ -442,7 +445,22 @@ protected:
         m_rig.PaintAndSample(0, 0);
         m_rig.device.Render_SetDrawListener(nullptr);
         m_sweep.Finish();
-        m_sweep.CompareStale(shown);
+        m_sweep.CompareStale(m_shown);
+    }
+
+    // The back buffer's pixels row by row, into a vector kept from state to state: a buffer's worth
+    // of fresh memory for every state costs the thread sanitizer more than the state's checks.
+    void ReadBuffer(std::vector<uint32_t>* pixels) {
+        cairo_surface_t* buffer = m_rig.device.System_GetBackBuffer();
+        cairo_surface_flush(buffer);
+        const int w = cairo_image_surface_get_width(buffer), h = cairo_image_surface_get_height(buffer);
+        const int stride = cairo_image_surface_get_stride(buffer);
+        const unsigned char* data = cairo_image_surface_get_data(buffer);
+        pixels->resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            roomsweep::CopyPixels(row, w, pixels->data() + static_cast<size_t>(y) * w);
+        }
     }
 
     // A paint kept as a shot of the tour ("room-states/<scene>.png").
@@ -482,6 +500,7 @@ protected:
     }
 
     RoomUiRig m_rig;
+    std::vector<uint32_t> m_shown;  // the last state's incremental paint
     FitCheck m_check;
     roomsweep::SweepCheck m_sweep;
     BothChecks m_both;
