@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "Adopted.h"
+#include "PrivateRuntimeFolder.h"
 #include "update/Crc32.h"
 #include "update/UpdateList.h"
 
@@ -28,11 +28,8 @@ UpdaterRig::UpdaterRig() : m_released(m_release.get_future().share()) {
     AdoptOrphans();
     for (pid_t child : Children()) m_before.insert(child);
     std::filesystem::create_directories(Product() / "Bin");
-    // This process's window link shares the children's runtime folder, to find their windows. The
-    // link keeps the folder it first saw, so every rig of the process uses that one.
-    static TempFolder runtime;
-    chmod(runtime.Path().c_str(), 0700);
-    setenv("KQ_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    // This process's window link shares the children's runtime folder, to find their windows.
+    kqtest::UsePrivateRuntimeFolder();
     std::filesystem::copy_file(KQ_STUB_PATH, Product() / "Bin/KQClientHall.exe");
 }
 

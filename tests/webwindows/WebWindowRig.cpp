@@ -1,5 +1,7 @@
 #include "WebWindowRig.h"
 
+#include "PrivateRuntimeFolder.h"
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -41,10 +43,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 WebWindowRig::WebWindowRig() {
     std::filesystem::create_directories(Bin());
     std::filesystem::create_directory_symlink(KQ_RESOURCES_DIR, Bin() / "Resources");
-    // The window link keeps the runtime folder it first saw: one for every rig of the process.
-    static TempFolder runtime;
-    chmod(runtime.Path().c_str(), 0700);
-    setenv("KQ_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    kqtest::UsePrivateRuntimeFolder();
 }
 
 WebWindowRig::~WebWindowRig() {

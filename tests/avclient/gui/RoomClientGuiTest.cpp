@@ -3,6 +3,7 @@
 // ends cleanly at the hall's end message, saving its settings.
 #include "common/HallRecords.h"
 
+#include "PrivateRuntimeFolder.h"
 #include "ReadableReport.h"
 #include "RoomService.h"
 #include "StandInHall.h"
@@ -32,6 +33,8 @@ std::string Narrow(const std::wstring& wide) {
 }
 
 TEST(RoomClientGuiTest, TheProgramEntersTheRoomFromTheHallAndEndsAtItsEndMessage) {
+    // The client's single-instance guard and the hall's window are this test's alone.
+    kqtest::UsePrivateRuntimeFolder();
     const std::string tag = "gui" + std::to_string(getpid());
     kqpeer::FramePeer peer;
     CannedRoom room;

@@ -2,6 +2,7 @@
 
 #include "KeyBinding.h"
 #include "PaintWatch.h"
+#include "PrivateRuntimeFolder.h"
 #include "ReadableReport.h"
 
 #include "common/HallRecords.h"
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -27,20 +27,12 @@ constexpr auto kEndWithin = std::chrono::seconds(15);
 constexpr size_t kEntryHeartBeats = 5;
 constexpr char kVisitAnchor[] = "anchor001";
 
-// The test's windows and its client's meet in a runtime folder of their own, so that no other
-// test's hall or client is found by title and the client's single-instance guard is this test's
-// alone. Set once per process, before the first window call reads it.
-void UsePrivateRuntimeFolder() {
-    static TempFolder folder;
-    setenv("KQ_RUNTIME_DIR", folder.Path().c_str(), 1);
-}
-
 std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
 
 }  // namespace
 
 RoomGuiRig::RoomGuiRig() : m_tag("roomgui" + std::to_string(getpid())) {
-    UsePrivateRuntimeFolder();
+    kqtest::UsePrivateRuntimeFolder();
     m_caption = L"Room " + std::wstring(m_tag.begin(), m_tag.end());
     m_service = std::make_unique<kqpeer::FramePeer>();
     ServeRoom([](CannedRoom&) {});
