@@ -13,6 +13,7 @@
 namespace {
 
 constexpr K2DCOLOR kFigureColor = 0xfffff190;
+constexpr K2DCOLOR kLighterHalf = 0x00808080;  // the top bit of each colour channel
 
 }  // namespace
 
@@ -106,8 +107,11 @@ PanelGameFullRuleItem::~PanelGameFullRuleItem() = default;
 int PanelGameFullRuleItem::OnCreate() {
     Kite2DListBoxItem::OnCreate();
     SetHeight(22);
-    SetBgColor(
-        static_cast<K2DCOLOR>(GetKite2DEV()->Random_Int(static_cast<int>(0x8f000000), static_cast<int>(0x8fffffff))));
+    // A colour of its own per row, each channel in its lighter half: the black words read on every
+    // row, whatever lies behind the list.
+    const auto colour =
+        static_cast<K2DCOLOR>(GetKite2DEV()->Random_Int(static_cast<int>(0x8f000000), static_cast<int>(0x8fffffff)));
+    SetBgColor(colour | kLighterHalf);
     m_text = std::make_unique<Kite2DStatic>();
     m_text->Create(this);
     m_text->SetTextColor(0xff000000);

@@ -129,6 +129,20 @@ TEST_F(PanelGameFullTest, TheAnchorPicksARuleStopsAndLeaves) {
     EXPECT_FALSE(Button(kStop)->IsShowWindow());
 }
 
+// Each rule row draws a colour of chance behind its black words; the readable-draw watch judges
+// the words on every colour a run of seeds deals.
+TEST_F(PanelGameFullTest, EveryRuleRowReadsOnTheColourItDraws) {
+    rig.root->ShowGameFull(1);
+    rig.Click(Button(kStart));
+    ASSERT_TRUE(Rules().IsShowWindow());
+    for (unsigned seed = 0; seed < 64; ++seed) {
+        rig.device.Random_Seed(seed);
+        rig.root->ClearGameFullRules();
+        for (int rule = 1; rule <= 4; ++rule) rig.root->AddGameFullRule(rule, 1000, L"跳舞");
+        rig.PaintAndSample(0, 0);
+    }
+}
+
 TEST_F(PanelGameFullTest, AViewerSeesNoButtonsBeforeOrAfterARound) {
     rig.root->ShowGameFull(0);
     rig.root->SetGameFullStart(0, 1000, L"跳舞");
