@@ -23,9 +23,17 @@ PaintWatch::~PaintWatch() {
 
 void PaintWatch::Forget() {
     if (!Valid()) return;
-    // Emptied, the damage reports again at the next paint; what the server already sent goes.
+    // What the server has reported so far goes; then the damage is emptied, so that it reports
+    // again at the next paint. Nothing is dropped once the subtract is on its way: a paint that
+    // lands while it is under way reports itself then, and dropped, that report would be the last
+    // (the damage, no longer empty, reports nothing more).
+    XSync(m_x, False);
+    while (XPending(m_x) > 0) {
+        XEvent event;
+        XNextEvent(m_x, &event);
+    }
     XDamageSubtract(m_x, m_damage, None, None);
-    XSync(m_x, True);
+    XFlush(m_x);
 }
 
 bool PaintWatch::AwaitPaint(std::chrono::milliseconds within) {
