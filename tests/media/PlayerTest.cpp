@@ -216,9 +216,9 @@ TEST_F(PlayerTest, PicturesGoOnUntilTheSoundServerPlaysAndNoneIsSkippedThen) {
     constexpr int kWhileHeld = 25, kAfter = 50;
     // A frame is skipped when the clock jumps past it. A start that stood for its sink and then
     // jumped to the live picture skipped what the stall held back, 8 to 40 frames at once in a
-    // viewer's joins; a busy machine may let a frame or two go behind the clock now and then, never
-    // this many at once.
-    constexpr int64_t kMostSkipped = 4;
+    // viewer's joins. A busy machine lets frames go behind the clock now and then: 5 at once (200
+    // ms without the processor) beside three test runs and a busy loop on every core; never 8.
+    constexpr int64_t kMostSkipped = 7;
     SoundServer sound;
     ASSERT_TRUE(sound.start());
     ASSERT_TRUE(suspendSink(true));
