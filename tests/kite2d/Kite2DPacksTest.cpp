@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,9 +63,11 @@ TEST_F(PacksTest, EveryPackThePanelsOpenExists) {
 }
 
 TEST_F(PacksTest, EveryPackPictureLoadsAtItsSizeAndFrames) {
+    // Each pack once: a pack opened again is searched again for every picture after it.
+    std::set<std::string> packs;
     for (const Picture& p : pictures)
-        if (p.place.size() > 3 && p.place.substr(p.place.size() - 3) == ".pk")
-            device.Resource_LoadZIP(Wide("Resources\\" + p.place).c_str());
+        if (p.place.size() > 3 && p.place.substr(p.place.size() - 3) == ".pk") packs.insert(p.place);
+    for (const std::string& pack : packs) ASSERT_EQ(1, device.Resource_LoadZIP(Wide("Resources\\" + pack).c_str()));
     int checked = 0;
     for (const Picture& p : pictures) {
         if (p.place == "Skin0" || p.place == "loose") continue;
