@@ -35,23 +35,21 @@ protected:
     }
     void TearDown() override { stopPlaying(m_player, m_control); }
 
-    // Publishes `stream` live for a minute of 160 x 120 and plays it once a reader can.
-    void playLive(RtmpServer& rtmp, Publisher& publisher, const std::string& stream) {
+    // Publishes `stream` live for `seconds` of 160 x 120 and plays it once a reader can: on a busy
+    // machine the publisher may not be live yet, and an early open fails an attempt, not the play.
+    void playLive(RtmpServer& rtmp, Publisher& publisher, const std::string& stream, int seconds = 60) {
         ASSERT_TRUE(rtmp.start());
         std::string url = rtmp.url(stream);
-        ASSERT_TRUE(publisher.start(url, 160, 120, 60));
+        ASSERT_TRUE(publisher.start(url, 160, 120, seconds));
         TempFolder dir;
         ASSERT_FALSE(probeStream(url, dir.Path()).empty());
         m_player.setUrl(url.c_str());
         ASSERT_TRUE(m_player.start());
     }
 
-    // Publishes `stream` for `seconds` of 160 x 120 and plays it until `frames` pictures came.
+    // Publishes `stream` for `seconds` and plays it until `frames` pictures came.
     void playUntil(RtmpServer& rtmp, Publisher& publisher, const std::string& stream, int seconds, int frames) {
-        ASSERT_TRUE(rtmp.start());
-        ASSERT_TRUE(publisher.start(rtmp.url(stream), 160, 120, seconds));
-        m_player.setUrl(rtmp.url(stream).c_str());
-        ASSERT_TRUE(m_player.start());
+        ASSERT_NO_FATAL_FAILURE(playLive(rtmp, publisher, stream, seconds));
         ASSERT_TRUE(waitFor([this, frames] { return m_frames >= frames; }));
     }
 
