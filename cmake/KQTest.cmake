@@ -23,7 +23,9 @@ function(kq_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${KQ_TEST_OPTIMIZE})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  # Each program has a runtime folder of its own from its start (tests/support).
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kq_test_own_runtime GTest::gmock GTest::gtest_main
+    Threads::Threads)
   kq_test_pch(${T_NAME} ${T_PROTOCOL_PCH})
   # Tests on the shared X server drive it with synthetic input: they run alone, so that a loaded
   # machine cannot reorder what they type and click.

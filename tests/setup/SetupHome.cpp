@@ -13,6 +13,8 @@ SetupHome::SetupHome() {
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         setenv(name, path.c_str(), 1);
     }
+    // The product's runtime folder is then the home's, as a user's is, and searched with it.
+    unsetenv("KQ_RUNTIME_DIR");
 }
 
 std::filesystem::path SetupHome::EntryValues() const {

@@ -7,7 +7,8 @@
 namespace kqtest {
 
 // Points KQ_RUNTIME_DIR at the folder, made once per process and kept until it ends. Call it
-// before the first window or mutex call: the link keeps the folder it first saw.
+// before the first window or mutex call: the link keeps the folder it first saw. Every test program
+// calls it at its start (OwnRuntimeFolderAtStart.cpp) unless its parent handed a folder down.
 void UsePrivateRuntimeFolder();
 
 }  // namespace kqtest
