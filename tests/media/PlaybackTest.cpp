@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "MediaRig.h"
 #include "TagPublisher.h"
 #include "TempFolder.h"
@@ -537,6 +538,9 @@ std::vector<int> keyFrameNumbers(const std::filesystem::path& recording, const T
     return numbers;
 }
 
+// The first number at or after `from` that shows as `shown` (the pictures count to 256).
+int countedOn(int from, int shown) { return from + ((shown - from) % 256 + 256) % 256; }
+
 // What the library publishes, the library plays: frames in the order they were made and, of the
 // stretch it played, every key frame the server passed on (ffmpeg records the same stream).
 TEST_F(PlaybackTest, ARoundTripKeepsFrameOrderAndEveryKeyFrame) {
@@ -546,34 +550,50 @@ TEST_F(PlaybackTest, ARoundTripKeepsFrameOrderAndEveryKeyFrame) {
     ASSERT_EQ(publisher.VSendStart(url.c_str(), ("lavfi:" + countingPictures(640, 480)).c_str(), -1, 0, 0), 1);
     ASSERT_FALSE(probeStream(url, dir.Path()).empty());
     std::filesystem::path recording = dir.Path() / "round.flv";
-    std::thread recorder([&] {
-        runToEnd({"ffmpeg", "-nostdin", "-v", "error", "-rw_timeout", "10000000", "-i", url, "-c", "copy", "-t", "9",
-                  "-f", "flv", recording.string()},
-                 dir.Path() / "record.out");
-    });
-    EXPECT_EQ(m_client.VRecvStart(url.c_str()), 1);
-    bool played = m_client.waitForFrames(40);
-    m_client.VRecvStop();
-    recorder.join();
+    bool played = false;
+    {
+        // The recording runs from before the library plays (its first progress report) until two
+        // reports after it has played, so the played stretch lies within it however slowly either
+        // starts; ffmpeg ends the file when the recorder goes.
+        kqtest::ChildProcess recorder({"ffmpeg", "-nostdin", "-v", "error", "-rw_timeout", "10000000", "-i", url, "-c",
+                                       "copy", "-t", "60", "-progress", "pipe:1", "-f", "flv", recording.string()});
+        ASSERT_NE("", recorder.awaitPart("progress="));
+        EXPECT_EQ(m_client.VRecvStart(url.c_str()), 1);
+        played = m_client.waitForFrames(40);
+        m_client.VRecvStop();
+        for (int report = 0; report < 2; ++report) EXPECT_NE("", recorder.awaitPart("progress=")) << report;
+    }
     publisher.VSendStop();
     ASSERT_TRUE(played);
 
-    std::vector<Frame> frames = m_client.frames();
-    std::set<int> shown;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        shown.insert(frames[i].number);
-        if (i > 0) {  // fewer than 256 frames: the numbers do not repeat
-            EXPECT_GT(frames[i].number, frames[i - 1].number) << "frame " << i;
-        }
-    }
+    // The pictures count to 256 and start again: each number counts on from the one before, and
+    // the last one played stands near the recording's last key frame (well within half a count).
     std::vector<int> keys = keyFrameNumbers(recording, dir);
+    for (size_t i = 1; i < keys.size(); ++i) keys[i] = countedOn(keys[i - 1], keys[i]);
+    std::vector<int> numbers;
+    for (const Frame& f : m_client.frames())
+        numbers.push_back(numbers.empty() ? f.number : countedOn(numbers.back(), f.number));
+    if (!keys.empty()) {
+        const int end = keys.back() + 128, last = numbers.back();
+        const int shift = end - ((end - last) % 256 + 256) % 256 - last;
+        for (int& n : numbers) n += shift;
+    }
+    // Counted on, a frame shown before the one before it would seem most of a count ahead.
+    for (size_t i = 1; i < numbers.size(); ++i) {
+        EXPECT_GT(numbers[i], numbers[i - 1]) << "frame " << i;
+        EXPECT_LT(numbers[i] - numbers[i - 1], 128) << "frame " << i << " came back";
+    }
+    const std::set<int> shown(numbers.begin(), numbers.end());
     int checked = 0;
+    std::string keyList;
     for (int key : keys) {
-        if (key < frames.front().number || key > frames.back().number) continue;
-        EXPECT_TRUE(shown.count(key)) << "key frame " << key << " not shown";
+        keyList += " " + std::to_string(key);
+        if (key < numbers.front() || key > numbers.back()) continue;
+        EXPECT_TRUE(shown.count(key)) << "key frame " << key % 256 << " not shown";
         ++checked;
     }
-    EXPECT_GE(checked, 2) << "the recording and the played stretch hardly overlap: " << keys.size() << " key frames";
+    EXPECT_GE(checked, 2) << "the recording and the played stretch hardly overlap: played " << numbers.front() << " to "
+                          << numbers.back() << ", key frames recorded:" << keyList;
 }
 
 TEST_F(PlaybackTest, SecondStartReplacesTheFirst) {
