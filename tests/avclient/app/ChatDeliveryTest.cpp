@@ -7,8 +7,11 @@
 #include "core/worker/PanelCommands.h"
 
 #include "RoomClientRig.h"
+#include "LogFile.h"
 #include "RoomService.h"
+#include "TempFolder.h"
 
+#include "common/LogWriter.h"
 #include "kqprotocol/MessageIds.h"
 #include "KQPAVRoom.pb.h"
 #include "PtInner.pb.h"
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -138,6 +142,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class ChatDeliveryTest : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
+        // The client's log tells each attempt and what ended it: a failed case shows it.
+        OpenLogFile((m_logFolder.Path() / "room.log").c_str());
         ServeCannedRoom(m_peer, m_room);
         // The room echoes a line to the connection it came from, after its answer.
         m_peer.On(id::KQAVRoomPubChatReq, [this](PeerConnection& connection, const kqpeer::Frame& frame) {
@@ -151,6 +157,13 @@ protected:
         ASSERT_TRUE(m_rig.panel.WaitFor("ShowRoom"));
         ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomHeartBeatReq, 6));
         m_rig.panel.Clear();
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cout << "the service had " << m_peer.ConnectionCount() << " connections; the client's log:\n"
+                      << kqtest::ReadLogFile(m_logFolder.Path() / "room.log");
+        }
     }
 
     void Echo(size_t connection, const std::string& request) {
@@ -237,6 +250,7 @@ protected:
         }
     }
 
+    TempFolder m_logFolder;
     FramePeer m_peer;
     CannedRoom m_room;
     RoomClientRig m_rig;
