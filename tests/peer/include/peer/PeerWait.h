@@ -4,7 +4,14 @@
 
 namespace kqpeer {
 
-// Waits in tests are generous: they end early when the awaited event happens.
+// Waits in tests are generous: they end early when the awaited event happens. A sanitized build
+// runs several times slower (its tests' time limits are five times as long): a program under test
+// that starts up before it connects can take more than ten seconds on a machine with no core to
+// spare, so its waits are three times as long.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds kPeerWait{30000};
+#else
 constexpr std::chrono::milliseconds kPeerWait{10000};
+#endif
 
 }  // namespace kqpeer
