@@ -42,9 +42,32 @@ bool VAudioControlThread::awaitAudioPacket(std::chrono::microseconds wait) {
 }
 
 // Called under the lock with a packet just added. A stall of the sound device or a burst from
-// the network would otherwise stay in the queue as a delay for good.
+// the network would otherwise stay in the queue as a delay for good. Until the device plays, the
+// pictures set the clock: first only the sound behind them goes, and where the rest still spans
+// too much, the pictures are behind the stream and move up with the cut. Left behind, they would
+// keep the delay until the device played and then jump to its sound.
 void VAudioControlThread::catchUp() {
-    if (queuedSpan() > kMaxBacklogMs) dropOldest();
+    if (queuedSpan() <= kMaxBacklogMs) return;
+    if (!m_bridging) {
+        dropOldest();
+        return;
+    }
+    const Time now = std::chrono::steady_clock::now();
+    dropBehindPictures(now);
+    if (queuedSpan() <= kMaxBacklogMs) return;
+    dropOldest();
+    movePicturesUp(now);
+}
+
+// Under the lock, while the pictures set the clock: they go on from where the oldest sound kept
+// would be heard if the device took it now.
+void VAudioControlThread::movePicturesUp(Time now) {
+    const int32_t heard = m_queue.front().packet->pts - m_clock.latencyMs();
+    const int32_t behind = heard - bridgedClock(now);
+    if (behind <= 0) return;
+    m_wallFrom = heard;
+    m_wallSince = now;
+    VLOG_TRACE("VAudioControlThread::movePicturesUp", "pictures behind the sound, moved up %d ms", behind);
 }
 
 // Called under the lock as the device takes a packet that was in hand `lead` before it asked

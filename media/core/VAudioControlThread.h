@@ -109,6 +109,7 @@ private:
     void easeIntoDevice(Time at);
     int32_t easedClock(Time now) const;
     void dropBehindPictures(Time asked);
+    void movePicturesUp(Time now);
     void dropOldest();
 
     std::deque<Queued> m_queue;

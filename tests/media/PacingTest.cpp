@@ -218,7 +218,9 @@ TEST_F(PacingTest, PicturesGoOnFromTheFirstWhileTheSoundDeviceOpens) {
     m_control.addVideoPacket(frame(1340));
     ASSERT_TRUE(m_control.start());
     waitForReleases(1);
-    for (int32_t pts = 1310; pts < 1700; pts += 23) sound.addAudioPacket(audio(pts));
+    // Less than a backlog's worth ahead of the pictures: a burst beyond it would move them up.
+    for (int32_t pts = 1310; pts < 1310 + VAudioControlThread::kMaxBacklogMs; pts += 23)
+        sound.addAudioPacket(audio(pts));
     std::vector<Release> released = waitForReleases(2);  // no packet taken
     EXPECT_EQ(released[1].pts, 1340);
     EXPECT_GE(released[1].clock, 1340);
@@ -422,6 +424,25 @@ TEST(AudioQueueTest, TheClockGoesOnFromTheFirstPictureUntilTheDevicePlays) {
     queue.takeAudioPacket();  // heard 46 ms from now: its time is behind the pictures'
     EXPECT_GE(queue.audioClock(&standsStill), pictures) << "a step back";
     EXPECT_FALSE(standsStill);
+}
+
+// Sound far ahead of the pictures while they set the clock (a stream that reached the player in a
+// burst) goes as any backlog does, and the pictures move up with the cut: the device then starts
+// where they are, in step with its sound, rather than jump to it once it plays.
+TEST(AudioQueueTest, PicturesBehindABurstOfSoundMoveUpBeforeTheDevicePlays) {
+    constexpr int32_t kLatency = 46;
+    VAudioControlThread queue;
+    queue.setOutputDevice(kLatency, 23);
+    queue.startWithPicture(1000);
+    int32_t newest = 1000;
+    for (int32_t pts = 1000; pts <= 1000 + 2 * VAudioControlThread::kMaxBacklogMs; pts += 23) {
+        queue.addAudioPacket(audio(pts));
+        newest = pts;
+    }
+    const int32_t pictures = queue.audioClock();
+    EXPECT_GE(pictures, newest - VAudioControlThread::kMaxBacklogMs - kLatency) << "the pictures stayed behind";
+    for (int taken = 0; taken < 3; ++taken) queue.takeAudioPacket();  // two held, the third plays
+    EXPECT_LT(queue.audioClock() - pictures, VControlThread::kBehindMs) << "the clock jumped as the device played";
 }
 
 // A device that takes over from the stand-in (a sound server came back) fills and waits as the

@@ -87,13 +87,27 @@ protected:
     };
     std::vector<Shown> m_shown;
 
+    size_t shownSoFar() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_shown.size();
+    }
     // The frames missing between two shown one after the other, most at once, from the publisher's
-    // 25 frames a second (40 ms apart); under m_mutex.
-    int64_t mostFramesSkipped() const {
+    // 25 frames a second (40 ms apart), from the frame after `from` on; under m_mutex.
+    int64_t mostFramesSkipped(size_t from) const {
         int64_t most = 0;
-        for (size_t i = 1; i < m_shown.size(); ++i)
+        for (size_t i = std::max<size_t>(from, 1); i < m_shown.size(); ++i)
             most = std::max<int64_t>(most, (m_shown[i].pts - m_shown[i - 1].pts + 20) / 40 - 1);
         return most;
+    }
+    // Each frame's time after the one before, and when it came after it; under m_mutex.
+    std::string shownSteps(size_t from) const {
+        std::string steps;
+        for (size_t i = std::max<size_t>(from, 1); i < m_shown.size(); ++i)
+            steps +=
+                " +" + std::to_string(m_shown[i].pts - m_shown[i - 1].pts) + "/" +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(m_shown[i].at - m_shown[i - 1].at).count());
+        return steps;
     }
 };
 
@@ -214,8 +228,11 @@ TEST_F(PlayerTest, PicturesGoOnUntilTheSoundServerPlaysAndNoneIsSkippedThen) {
     constexpr int kWhileHeld = 25, kAfter = 50;
     // A frame is skipped when the clock jumps past it. A start that stood for its sink and then
     // jumped to the live picture skipped what the stall held back, 8 to 40 frames at once in a
-    // viewer's joins. A busy machine lets frames go behind the clock now and then: 5 at once (200
-    // ms without the processor) beside three test runs and a busy loop on every core; never 8.
+    // viewer's joins; a device whose sound ran ahead of the pictures jumps the same way as it
+    // starts to play. Counted from the sink's release on: before it, the pictures may rightly move
+    // up to a stream that reached the player in a burst. A busy machine lets frames go behind the
+    // clock now and then: 5 at once (200 ms without the processor) beside three test runs and a busy
+    // loop on every core; never 8.
     constexpr int64_t kMostSkipped = 7;
     SoundServer sound;
     ASSERT_TRUE(sound.start());
@@ -225,10 +242,12 @@ TEST_F(PlayerTest, PicturesGoOnUntilTheSoundServerPlaysAndNoneIsSkippedThen) {
     ASSERT_NO_FATAL_FAILURE(playLive(rtmp, publisher, "join"));
     const bool wentOn = waitFor([this] { return m_frames >= 1 + kWhileHeld; });
     ASSERT_TRUE(suspendSink(false));
+    const size_t released = shownSoFar();
     ASSERT_TRUE(wentOn) << "the pictures stood at " << m_frames << " while the sink held the sound";
     ASSERT_TRUE(waitFor([this] { return m_frames >= 1 + kWhileHeld + kAfter; }));
     std::lock_guard<std::mutex> guard(m_mutex);
-    EXPECT_LE(mostFramesSkipped(), kMostSkipped);
+    EXPECT_LE(mostFramesSkipped(released), kMostSkipped)
+        << "each frame's time after the one before / ms after it, from the sink's release:" << shownSteps(released);
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();
 }
 
