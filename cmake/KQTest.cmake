@@ -11,14 +11,32 @@ find_package(GTest REQUIRED)
 # its libraries.
 set(KQ_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 
+# Instrumented programs run several times slower: every test's time limit is this many times as
+# long in a sanitized build.
+set(KQ_SANITIZED_TIME_FACTOR 5)
+
+# kq_set_test_properties(<test>... PROPERTIES <property> <value>...): set_tests_properties for tests
+# added with add_test, the TIMEOUT scaled in a sanitized build as kq_add_test scales its own.
+function(kq_set_test_properties)
+  set(args ${ARGN})
+  list(FIND args TIMEOUT at)
+  if(KQ_SANITIZE AND at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET args ${at} seconds)
+    math(EXPR seconds "${seconds} * ${KQ_SANITIZED_TIME_FACTOR}")
+    list(REMOVE_AT args ${at})
+    list(INSERT args ${at} ${seconds})
+  endif()
+  set_tests_properties(${args})
+endfunction()
+
 function(kq_add_test)
   cmake_parse_arguments(T "PROTOCOL_PCH" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  # Instrumented programs run several times slower.
   if(KQ_SANITIZE)
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 5")
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${KQ_SANITIZED_TIME_FACTOR}")
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${KQ_TEST_OPTIMIZE})
