@@ -40,10 +40,12 @@ using kqpeer::PeerConnection;
 namespace id = kqid;
 using namespace KQAVRProtocol;
 
-// The client's clock runs a hundred times fast: its 90 s reply wait takes 0.9 s.
-constexpr double kClock = 0.01;
+// The client's clock runs a hundred times fast: its 90 s reply wait takes 0.9 s. A sanitized build
+// answers slower, so there the clock and the waits give the service as much more time as the
+// peers' waits do.
+constexpr double kClock = 0.01 * kqpeer::kPeerWaitFactor;
 // Long enough for the slowest case: ten re-entries that each wait out a reply.
-constexpr std::chrono::seconds kLong{60};
+constexpr std::chrono::seconds kLong{60 * kqpeer::kPeerWaitFactor};
 
 std::string Line(const std::string& text) {
     PtInner::ChatMsgContent line;

@@ -9,9 +9,10 @@ namespace kqpeer {
 // that starts up before it connects can take more than ten seconds on a machine with no core to
 // spare, so its waits are three times as long.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr std::chrono::milliseconds kPeerWait{30000};
+constexpr int kPeerWaitFactor = 3;
 #else
-constexpr std::chrono::milliseconds kPeerWait{10000};
+constexpr int kPeerWaitFactor = 1;
 #endif
+constexpr std::chrono::milliseconds kPeerWait{10000 * kPeerWaitFactor};
 
 }  // namespace kqpeer
