@@ -23,6 +23,7 @@ int Kite2DDialog::OnPaint() {
 int Kite2DDialog::OnShowWindow(int show) {
     Kite2DWindows::OnShowWindow(show);
     if (show && IsTakingDialogKeys() && !IsPushed()) TakeKeyboard();
+    if (!show && m_closed) m_closed();
     return 1;
 }
 

@@ -615,6 +615,109 @@ TEST_F(ControlsTest, AUsersDialogTakesTheKeyboardAndEscapeHidesIt) {
     EXPECT_TRUE(chat.IsActiveWindow());
 }
 
+// A dialog whose close button, and cancel button where it names one, hides it.
+template <class Base>
+class Closable : public Base {
+public:
+    int OnCreate() override {
+        Base::OnCreate();
+        close.Create(this);
+        cancel.Create(this);
+        return 1;
+    }
+    int OnLButtonClk(unsigned int id, intptr_t) override {
+        if (id == close.GetIDItem() || id == cancel.GetIDItem()) this->ShowWindow(0);
+        return 1;
+    }
+    Kite2DButton close, cancel;
+};
+
+// An opener that toggles: while its dialog shows, the button in its place closes it; the dialog's
+// closed notice puts the opening button back.
+class Toggle : public Kite2DWindows {
+public:
+    int OnCreate() override {
+        open.Create(this);
+        shut.Create(this);
+        shut.ShowWindow(0);
+        return 1;
+    }
+    int OnMoveWindow() override {
+        open.MoveWindow(GetWindowRect());
+        shut.MoveWindow(GetWindowRect());
+        return 1;
+    }
+    int OnLButtonClk(unsigned int id, intptr_t) override {
+        if (id == open.GetIDItem()) {
+            open.ShowWindow(0);
+            shut.ShowWindow(1);
+            dialog->ShowWindow(1);
+        } else if (id == shut.GetIDItem()) {
+            dialog->ShowWindow(0);
+        }
+        return 1;
+    }
+    // Opens `opened` from now on, which is closed.
+    void Opens(Kite2DDialog* opened) {
+        dialog = opened;
+        opened->SetClosedNotice([this] { Closed(); });
+        Closed();
+    }
+    void Closed() {
+        open.ShowWindow(1);
+        shut.ShowWindow(0);
+    }
+    Kite2DButton open, shut;
+    Kite2DDialog* dialog = nullptr;
+};
+
+// However a dialog closes, its opener hears it as from the close button: a toggle that opened it
+// opens it again at the next click. A key the dialog leaves alone closes nothing.
+TEST_F(ControlsTest, ADialogsOpenerHearsItCloseWhicheverWayItCloses) {
+    Closable<Kite2DDialog> plain, named;
+    Closable<Kite2DPopDialog> popup;
+    for (Kite2DDialog* d : std::initializer_list<Kite2DDialog*>{&plain, &named, &popup}) d->Create(&panel);
+    for (auto* d : {&plain, &named}) {
+        d->SetUserDialog(true);
+        d->MoveWindow(20, 20, 150, 150);
+        d->close.MoveWindow(150, 20, 20, 20);
+        d->cancel.MoveWindow(30, 140, 40, 20);
+        d->ShowWindow(0);
+    }
+    popup.MoveWindow(20, 20, 150, 150);
+    popup.close.MoveWindow(150, 20, 20, 20);
+    popup.ShowWindow(0);
+    named.SetDialogKeys({}, {&named.cancel});
+    Toggle toggle;
+    toggle.Create(&panel);
+    toggle.MoveWindow(300, 250, 60, 30);
+    const auto key = [&](unsigned k) { return [this, k] { panel.Delivery_KeyDown(k); }; };
+    struct Case {
+        const char* what;
+        Kite2DDialog* dialog;
+        std::function<void()> close;
+        bool closes;
+    } cases[] = {
+        {"its close button", &plain, [&] { Click(160, 30); }, true},
+        {"Escape, nothing named", &plain, key(K2D_VK_ESCAPE), true},
+        {"Escape clicks the cancel it names", &named, key(K2D_VK_ESCAPE), true},
+        {"Escape in a pop-up", &popup, key(K2D_VK_ESCAPE), true},
+        {"a click elsewhere puts the pop-up away", &popup, [&] { Click(250, 100); }, true},
+        {"Enter, which it leaves alone", &plain, key(K2D_VK_RETURN), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        toggle.Opens(c.dialog);
+        Click(330, 265);
+        ASSERT_TRUE(c.dialog->IsShowWindow());
+        c.close();
+        EXPECT_EQ(!c.closes, c.dialog->IsShowWindow());
+        Click(330, 265);  // opens it again, or closes it where it stayed open
+        EXPECT_EQ(c.closes, c.dialog->IsShowWindow());
+        c.dialog->ShowWindow(0);
+    }
+}
+
 TEST_F(ControlsTest, PopDialogStaysOpenUnderAPromptOpenedOverIt) {
     Kite2DPopDialog dialog, prompt;
     Kite2DButton close;

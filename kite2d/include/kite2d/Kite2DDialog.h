@@ -5,6 +5,7 @@
 #include "kite2d/Kite2DPicture.h"
 #include "kite2d/Kite2DWindows.h"
 
+#include <functional>
 #include <vector>
 
 class Kite2DDialog : public Kite2DWindows {
@@ -26,6 +27,10 @@ public:
     void SetDialogKeys(std::vector<Kite2DWindows*> confirm, std::vector<Kite2DWindows*> cancel);
     // A notice with nothing to confirm: Enter hides it as Escape does.
     void SetEnterHides(bool hides) { m_enterHides = hides; }
+    // The opener hears the dialog close, whichever way it closes (its close button, Escape, a click
+    // elsewhere that puts a pop-up away, its owner hiding it), so that what the opener keeps while
+    // the dialog shows (a toggle, a button out of use) goes back as after the close button.
+    void SetClosedNotice(std::function<void()> closed) { m_closed = std::move(closed); }
 
     void SetBgColor(K2DCOLOR color) { m_background.SetColor(color); }
     K2DCOLOR GetBgColor() const { return m_background.GetColor(); }
@@ -43,6 +48,7 @@ private:
     Kite2DBackground m_background{this};
     std::vector<Kite2DWindows*> m_confirm, m_cancel;
     bool m_enterHides = false;
+    std::function<void()> m_closed;
     int m_titleBarHeight = 0;
     K2DCOLOR m_titleBarColor = 0;
 };
