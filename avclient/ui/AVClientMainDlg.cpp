@@ -150,6 +150,8 @@ void AVClientMainDlg::CreatePanels() {
                  L"TransportTaxi\\auto_list_packup_btn_active.png", false);
     m_park = c.Add<TransportPark>(this, false, *this, m_seats);
     m_anchorList = c.Add<CurrentAnchorDlg>(this, false, *this);
+    // However the list closes (the title bar's button, Escape), the title bar offers to open it.
+    m_anchorList->SetClosedNotice([this] { m_titleBar.ShowAnchorListButton(); });
     m_skinPicker = c.Add<SelectSkin>(this, false);
     c.Add<PaySeatRemind>(this, false);
     m_userCard = c.Add<SelectUserInfo>(this, false, *this);
@@ -422,11 +424,7 @@ void AVClientMainDlg::OpenAnchorList() {
     m_anchorList->ShowWindow(1);
 }
 
-void AVClientMainDlg::CloseAnchorList() {
-    m_titleBar.anchorListDown->ShowWindow(1);
-    m_titleBar.anchorListUp->ShowWindow(0);
-    m_anchorList->ShowWindow(0);
-}
+void AVClientMainDlg::CloseAnchorList() { m_anchorList->ShowWindow(0); }
 
 void AVClientMainDlg::OnCloseClick() {
     if (g_RoomSettings.developerMode)

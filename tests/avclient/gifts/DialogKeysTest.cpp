@@ -41,6 +41,11 @@ protected:
         g_RoomState.targetNickName = L"主播一";
     }
     void Click(Kite2DWindows& w) { giftstest::Click(*rig.root, w); }
+    // A key pressed and let go in the room window.
+    void Press(unsigned key) {
+        rig.root->Delivery_KeyDown(key);
+        rig.root->Delivery_KeyUp(key);
+    }
     // The room anew, with the anchor live: every dialog closed.
     void FreshRoom() {
         rig.root->ShowRoom(0, 0, 0, 0);
@@ -124,6 +129,11 @@ protected:
             ClickPictured(picture);
             return Shown<T>();
         };
+    }
+    // The room's T, whether it shows or not.
+    template <class T>
+    Open Kind() {
+        return [this]() -> Kite2DWindows& { return Shown<T>(); };
     }
     Kite2DWindows& Popup(RoomPopup popup) {
         rig.root->ShowPopup(popup);
@@ -232,10 +242,46 @@ TEST_F(DialogKeys, EscapeClosesEveryDialogAndPopUpOfTheRoom) {
         rig.root->SetWndActive(&input);
         Kite2DWindows& dialog = row.open();
         ASSERT_TRUE(dialog.IsVisible());
-        rig.root->Delivery_KeyDown(K2D_VK_ESCAPE);
-        rig.root->Delivery_KeyUp(K2D_VK_ESCAPE);
+        Press(K2D_VK_ESCAPE);
         EXPECT_FALSE(dialog.IsShowWindow());
         dialog.ShowWindow(0);
+    }
+}
+
+// A dialog whose opener keeps a state while it shows (swapped for the button that closes it, or put
+// out of use): Escape puts it away as its close does, so that a moment later one click on the
+// opener, where the user opened it, opens it again.
+TEST_F(DialogKeys, OneClickOnTheOpenerReopensADialogEscapeClosed) {
+    const auto button = [&](const wchar_t* picture) -> Open {
+        return [this, picture]() -> Kite2DWindows& { return screen::Pictured<Kite2DButton>(*rig.root, picture); };
+    };
+    struct Row {
+        const char* name;
+        Open opener;  // the button as it shows while the dialog is closed
+        Open dialog;
+    } rows[] = {
+        {"anchor list", button(L"header_anchor_normal.png"), Kind<CurrentAnchorDlg>()},
+        {"game box", button(L"avapp_button.png"), Kind<SelectGameBox>()},
+        {"share menu", button(L"share_btn.png"), Kind<SelectShare>()},
+        {"favourites", button(L"favorites_btn.png"), Kind<SelectFavorites>()},
+        {"car park", button(L"auto_list_spread_btn.png"), Kind<TransportPark>()},
+        {"gift quantities",
+         [&]() -> Kite2DWindows& { return screen::Pictured<Kite2DButton>(GiftDialog(), L"arrowdown_normal.png"); },
+         Kind<SelectPresentNum>()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshRoom();
+        PutAnchors();
+        const Kite2DPoint opener = screen::CentreOf(row.opener());
+        screen::ClickAt(*rig.root, opener);
+        Kite2DWindows& dialog = row.dialog();
+        ASSERT_TRUE(dialog.IsVisible());
+        Press(K2D_VK_ESCAPE);
+        ASSERT_FALSE(dialog.IsVisible());
+        rig.RunFor(200);  // the room's timers run before the user's next click
+        screen::ClickAt(*rig.root, opener);
+        EXPECT_TRUE(dialog.IsVisible());
     }
 }
 
