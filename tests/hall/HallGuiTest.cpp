@@ -12,6 +12,7 @@
 
 #include "platform/Win32Kernel.h"
 
+#include "ClipboardOwner.h"
 #include "EditKeys.h"
 #include "LogFile.h"
 #include "WrittenFile.h"
@@ -612,23 +613,25 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, HallDialogKeys, ::testing
 
 // Each row of the keys (EditKeys.h) but the dialog's own, typed into the exchange dialog's amount
 // field as it opens: Enter then asks for the row's amount, typed in digits (1, 2, 3, 4 and 9 for
-// the row's letters; the clipboard is empty, so a paste adds nothing). The user has coins enough
-// for any of the amounts.
+// the row's letters, and so the row's text the test puts on the clipboard). The user has coins
+// enough for any amount the field takes (nine digits).
 TEST_F(HallGui, NoKeyTypesAControlCharacterIntoTheExchangeAmount) {
     KQPHall2Client::KQPNewUserPropBagAck bag;
     bag.set_result(0);
     KQPHall2Client::KQPUserPropInfo* coins = bag.add_user_props();
     coins->set_goods_id(1);
-    coins->set_goods_count(100000);
+    coins->set_goods_count(1000000000);
     m_peer.Answer(kPropBagReq, {kqpeer::OutFrame::ReplyTo(kPropBagReq, bag.SerializeAsString())});
     auto hall = StartHall();
     ASSERT_NE("", LogIn("alice", "alice123"));
+    kqtest::ClipboardOwner clipboard(m_x.Name());
     size_t requests = 0;
     for (const EditKeyRow& row : EditKeyRows()) {
         if (row.dialogKey) {
             continue;
         }
-        SCOPED_TRACE(row.keys);
+        SCOPED_TRACE(row.keys + " " + row.text);
+        ASSERT_TRUE(clipboard.Hold(InLetters(row.clipboard, "12349")));
         ASSERT_EQ(0, Click(kHallTitle, 1 + 200 + 48, 40 + 105 + 12));  // the personal info's exchange button
         const std::string exchange = kqtest::FindWindow(m_x.Name(), "^兑换游戏豆$");
         ASSERT_NE("", exchange);
@@ -638,8 +641,7 @@ TEST_F(HallGui, NoKeyTypesAControlCharacterIntoTheExchangeAmount) {
         keys.insert(keys.end(), strokes.begin(), strokes.end());
         keys.push_back("Return");
         ASSERT_EQ(0, kqtest::RunOn(keys, m_x.Name()));
-        std::string amount = InLetters(row.text, "12349");
-        amount.erase(std::remove(amount.begin(), amount.end(), '5'), amount.end());
+        const std::string amount = InLetters(row.text, "12349");
         const auto request = m_peer.WaitFor(kCoinToBeanReq, ++requests);
         ASSERT_TRUE(request) << "no exchange was asked for";
         KQPHall2Client::KQPYXB2YXDReq exchanged;

@@ -9,6 +9,7 @@
 
 #include "common/Utilities.h"
 
+#include "ClipboardOwner.h"
 #include "EditKeys.h"
 #include "LogFile.h"
 
@@ -250,16 +251,15 @@ TEST_F(LoginGui, ARememberedPasswordTypedOverLogsIn) {
 
 // Each row of the keys (EditKeys.h) but the dialog's own, typed into the account field and into
 // the password field: the login Enter then sends carries the row's text, the account in capitals.
-// The service refuses every login, so the dialog stays for the next row; "5" is copied to the
-// clipboard first, from the account field.
+// The service refuses every login, so the dialog stays for the next row; the test puts each row's
+// text on the clipboard.
 TEST_F(LoginGui, NoKeyTypesAControlCharacterIntoTheAccountOrThePassword) {
     AdmitOnly(m_peer, "none of these");
     auto hall = StartHall();
     ASSERT_NE("", OpenLogin(0));
     const std::vector<std::string> account{"mousemove", "--window", "%1", "150", "188", "click", "1"};
     const std::vector<std::string> password{"mousemove", "--window", "%1", "150", "225", "click", "1"};
-    ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, account));
-    ASSERT_EQ(0, Xdotool({"key", "ctrl+a", "BackSpace", "5", "ctrl+a", "ctrl+c"}));
+    kqtest::ClipboardOwner clipboard(m_x.Name());
     const struct {
         const char* field;
         const std::vector<std::string>& click;
@@ -283,7 +283,8 @@ TEST_F(LoginGui, NoKeyTypesAControlCharacterIntoTheAccountOrThePassword) {
             if (row.dialogKey) {
                 continue;
             }
-            SCOPED_TRACE(std::string(field.field) + ": " + row.keys);
+            SCOPED_TRACE(std::string(field.field) + ": " + row.keys + " " + row.text);
+            ASSERT_TRUE(clipboard.Hold(row.clipboard));
             ASSERT_EQ(0, kqtest::OnWindow(m_x.Name(), kHallTitle, field.click));
             std::vector<std::string> keys{"key"};
             const std::vector<std::string> strokes = EditKeyStrokes(row, "abcdX");

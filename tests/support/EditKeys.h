@@ -9,9 +9,10 @@
 #include <vector>
 
 struct EditKeyRow {
-    std::string keys;  // xdotool key names, blank-separated
-    std::string text;  // what the field holds then, "5" standing for what the clipboard holds
-    bool dialogKey;    // Escape, Tab or Enter: a key that a dialog (or a page) takes for itself
+    std::string keys;             // xdotool key names, blank-separated
+    std::string text;             // what the field holds then
+    bool dialogKey;               // Escape, Tab or Enter: a key that a dialog (or a page) takes for itself
+    std::string clipboard = "5";  // what the test puts on the clipboard first: UTF-8, in the row's letters
 };
 
 const std::vector<EditKeyRow>& EditKeyRows();

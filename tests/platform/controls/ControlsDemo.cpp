@@ -2,8 +2,8 @@
 // with a multi-line edit, copies the edit's text to the clipboard at start, pastes into the edit on
 // F3 and shows a pop-up menu on F2. Run as "exchange" it reads the clipboard, puts text of its own
 // there and keeps serving it. Run as "keys" it shows one edit of each kind (plain, password, digits
-// only, a drop-down combo box's) and reports each one's text whenever it changes, with "5" on the
-// clipboard. Each step is reported on standard output, one line each.
+// only, a drop-down combo box's) and reports each one's text whenever it changes. Each step is
+// reported on standard output, one line each.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -119,7 +119,6 @@ void RunKeys() {
     }
     CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, 10, 100, 200, 24,
                     frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(4)), nullptr, nullptr);
-    platform::controls::SetClipboardText(L"5");
     UpdateWindow(frame);
     Say("ready");
 }

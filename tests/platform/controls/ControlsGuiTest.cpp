@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ClipboardOwner.h"
 #include "EditKeys.h"
 #include "Xvfb.h"
 
@@ -52,7 +53,8 @@ TEST(ControlsGui, ClipboardBetweenProcessesAndAMenuUnderXvfb) {
 
 // Each row of the keys (EditKeys.h) typed into each kind of edit: none of the keys, nor a control
 // character from the input method, types; text the input method types by its code does. A
-// digits-only edit types 1, 2, 3, 4 and 9 in place of the letters; "5" is on the clipboard.
+// digits-only edit types 1, 2, 3, 4 and 9 in place of the letters; the test puts each row's text
+// on the clipboard.
 TEST(ControlsGui, NoKeyTypesAControlCharacterIntoAnyKindOfEdit) {
     kqtest::XvfbDisplay xvfb;
     const std::string& display = xvfb.Name();
@@ -63,6 +65,7 @@ TEST(ControlsGui, NoKeyTypesAControlCharacterIntoAnyKindOfEdit) {
     const std::string window = kqtest::FindWindow(display, "^Edit Keys$");
     ASSERT_FALSE(window.empty());
 
+    kqtest::ClipboardOwner clipboard(display);
     std::vector<EditKeyRow> rows = EditKeyRows();
     rows.push_back({"ctrl+shift+u 4 e 2 d space", "ab中Xcd", false});
     const struct {
@@ -76,6 +79,7 @@ TEST(ControlsGui, NoKeyTypesAControlCharacterIntoAnyKindOfEdit) {
             RunOn({"xdotool", "mousemove", "--window", window, "60", std::to_string(kind.y), "click", "1"}, display),
             0);
         for (const EditKeyRow& row : rows) {
+            ASSERT_TRUE(clipboard.Hold(InLetters(row.clipboard, kind.letters)));
             std::vector<std::string> command{"xdotool", "key"};
             const std::vector<std::string> keys = EditKeyStrokes(row, kind.letters);
             command.insert(command.end(), keys.begin(), keys.end());
