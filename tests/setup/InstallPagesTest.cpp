@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "EditKeys.h"
 #include "HoldGate.h"
 #include "PayloadFiles.h"
 #include "SetupHome.h"
@@ -243,6 +244,31 @@ TEST_F(InstallPages, TheFolderPageRefusesFoldersItCannotInstallTo) {
     EXPECT_EQ(ReadBytes(chosen / "Virlo_Entertainment/KQUpdate.exe"), "updater");
     EXPECT_FALSE(fs::exists(m_home.Desktop() / "澜果视频秀.desktop")) << "no desktop link when unticked";
     EXPECT_TRUE(fs::exists(m_home.Programs() / "Virlo_Entertainment/澜果视频秀.desktop"));
+}
+
+// The folder field takes each paste of the keys' table (EditKeys.h), by Ctrl+V and by WM_PASTE,
+// into "ab|cd" as typing would: only the clipboard's letters come, never a control character.
+TEST_F(InstallPages, TheFolderFieldTakesNoControlCharacterFromAPaste) {
+    HWND field = GetDlgItem(Wizard().folder, kFolderEdit);
+    const struct {
+        const char* how;
+        UINT message;
+        WPARAM wParam;
+    } ways[] = {{"Ctrl+V", WM_CHAR, 0x16}, {"WM_PASTE", WM_PASTE, 0}};
+    for (const auto& way : ways) {
+        for (const EditKeyRow& row : EditKeyRows()) {
+            if (row.keys != "ctrl+v") continue;
+            SCOPED_TRACE(std::string(way.how) + ": " + row.text);
+            SetWindowTextW(field, L"abcd");
+            SendMessageW(field, EM_SETSEL, 2, 2);
+            platform::controls::SetClipboardText(platform::ToWide(row.clipboard));
+            SendMessageW(field, way.message, way.wParam, 0);
+            SendMessageW(field, WM_CHAR, L'X', 0);
+            wchar_t text[64] = {};
+            GetWindowTextW(field, text, 64);
+            EXPECT_EQ(platform::ToUtf8(text), row.text);
+        }
+    }
 }
 
 TEST_F(InstallPages, FailuresShowABoxAndNeverTheFinishPage) {

@@ -24,6 +24,11 @@ std::vector<EditKeyRow> MakeRows() {
         {"ctrl+c", "abXcd", false},
         {"ctrl+x", "abXcd", false},
         {"ctrl+v", "ab5Xcd", false},
+        // A tab, U+0001, DEL and U+0085 (next line) around the letters.
+        {"ctrl+v", "abbcdXcd", false,
+         "\tb\x01"
+         "c\x7f"
+         "d\xc2\x85"},
         {"ctrl+z", "abXcd", false},
         {"ctrl+shift+u 7 f space", "abXcd", false},  // DEL, Delete's character
         {"ctrl+shift+u 1 space", "abXcd", false},    // Ctrl+A's

@@ -3,7 +3,8 @@
 // xdotool. A row types "abcd" into the emptied field, goes two characters to the left, presses
 // its keys and types "X". A row of the input method types a character by its code (Ctrl+Shift+U,
 // the hex digits, space), as GTK's simple input method takes it. None of the keys types a
-// control character; Delete removes forward and Backspace back.
+// control character; Delete removes forward and Backspace back. Nor does a paste: the clipboard
+// of a row of its own holds control characters between the letters, and only the letters come.
 
 #include <string>
 #include <vector>

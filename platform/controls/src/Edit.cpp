@@ -347,14 +347,17 @@ private:
         replaceSelection(L"");
     }
 
-    // Pasted lines end in "\r\n" whatever they ended in, as the edit's own do.
-    static std::wstring withLineBreaks(const std::wstring& text) {
+    // What a paste brings follows the rule of typing: no control character becomes text (a tab
+    // neither, as Tab types none), and a line break only where the edit takes one, ending in
+    // "\r\n" whatever it ended in, as the edit's own do; elsewhere the first line alone.
+    std::wstring pastable(const std::wstring& text) const {
         std::wstring out;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == L'\r' || text[i] == L'\n') {
+                if (!takesLineBreaks()) break;
                 out += L"\r\n";
                 if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-            } else {
+            } else if (!IsControlCharacter(text[i])) {
                 out += text[i];
             }
         }
@@ -363,8 +366,7 @@ private:
 
     void paste() {
         if (readOnly()) return;
-        std::wstring text = ClipboardText();
-        text = takesLineBreaks() ? withLineBreaks(text) : text.substr(0, text.find_first_of(L"\r\n"));
+        std::wstring text = pastable(ClipboardText());
         if (GetWindowLongW(m_hwnd, GWL_STYLE) & ES_NUMBER &&
             !std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
             return;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "EditKeys.h"
 #include "platform/Win32Controls.h"
+#include "platform/Win32Text.h"
 #include "platform/Win32Window.h"
 #include "platform/Win32WindowCairo.h"
 
@@ -241,6 +243,52 @@ TEST_F(Controls, EditTakesNoControlCharacterAsText) {
             if (meaningful.find(c) != std::wstring::npos) continue;
             type(edit, std::wstring(1, c));
             EXPECT_EQ(text(edit), k.text) << "U+" << std::hex << static_cast<int>(c);
+        }
+    }
+}
+
+// Each paste of the keys' table (EditKeys.h), by Ctrl+V and by WM_PASTE, into each kind of edit
+// holding "ab|cd": only the clipboard's letters come, as only letters type. Line breaks among
+// control characters: a one-line edit takes the first line, a multi-line one each line break as
+// its own "\r\n".
+TEST_F(Controls, APasteBringsNoControlCharacter) {
+    const struct {
+        const char* kind;
+        DWORD style;
+        std::string letters;    // what the kind types for a, b, c, d and X
+        const wchar_t* broken;  // what it takes of the text with line breaks
+    } kinds[] = {
+        {"plain", ES_AUTOHSCROLL, "abcdX", L"a"},
+        {"password", ES_PASSWORD, "abcdX", L"a"},
+        {"digits", ES_NUMBER, "12349", L""},
+        {"multi-line", ES_MULTILINE | ES_WANTRETURN, "abcdX", L"a\r\nb\r\n\r\nc\r\n"},
+    };
+    const struct {
+        const char* how;
+        std::function<void(HWND)> paste;
+    } ways[] = {
+        {"Ctrl+V", [](HWND edit) { type(edit, L"\x16"); }},
+        {"WM_PASTE", [](HWND edit) { SendMessageW(edit, WM_PASTE, 0, 0); }},
+    };
+    int id = 40;
+    for (const auto& k : kinds) {
+        HWND edit = make(WC_EDITW, k.style, id++);
+        for (const auto& way : ways) {
+            for (const EditKeyRow& row : EditKeyRows()) {
+                if (row.keys != "ctrl+v") continue;
+                SCOPED_TRACE(std::string(k.kind) + ", " + way.how + ": " + row.text);
+                SetWindowTextW(edit, platform::ToWide(k.letters.substr(0, 4)).c_str());
+                SendMessageW(edit, EM_SETSEL, 2, 2);
+                platform::controls::SetClipboardText(platform::ToWide(InLetters(row.clipboard, k.letters)));
+                way.paste(edit);
+                type(edit, platform::ToWide(k.letters.substr(4)));
+                EXPECT_EQ(text(edit), platform::ToWide(InLetters(row.text, k.letters)));
+            }
+            SCOPED_TRACE(std::string(k.kind) + ", " + way.how + ": line breaks");
+            SetWindowTextW(edit, L"");
+            platform::controls::SetClipboardText(L"\ta\x7f\r\nb\x85\n\rc\x01\r");
+            way.paste(edit);
+            EXPECT_EQ(text(edit), k.broken);
         }
     }
 }
