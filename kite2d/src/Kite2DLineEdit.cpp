@@ -1,6 +1,7 @@
 #include "kite2d/Kite2DLineEdit.h"
 
 #include "kite2d/Kite2DDevice.h"
+#include "platform/ControlCharacter.h"
 
 #include <algorithm>
 #include <climits>
@@ -50,7 +51,7 @@ void Kite2DLineEdit::GetSel(int* start, int* end) const {
 }
 
 bool Kite2DLineEdit::Accepts(wchar_t ch) const {
-    if (ch < 0x20 || ch == 0x7F) return false;
+    if (platform::IsControlCharacter(ch)) return false;
     return !m_numberOnly || (ch >= L'0' && ch <= L'9');
 }
 

@@ -2,6 +2,7 @@
 
 #include "kite2d/Kite2DDevice.h"
 #include "kite2d/Kite2DSprite.h"
+#include "platform/ControlCharacter.h"
 
 #include <algorithm>
 #include <climits>
@@ -406,7 +407,8 @@ int Kite2DRichEdit::OnChar(wchar_t ch) {
         if (m_readOnly) return 1;
         std::vector<Atom> atoms;
         for (wchar_t c : GetKite2DEV()->Clipboard_Get())
-            if (c >= 0x20 && static_cast<int>(atoms.size()) < kMaxAtoms) atoms.push_back(Atom{c, {}});
+            if (!platform::IsControlCharacter(c) && static_cast<int>(atoms.size()) < kMaxAtoms)
+                atoms.push_back(Atom{c, {}});
         Insert(atoms, true);
         return 1;
     }
@@ -425,7 +427,7 @@ int Kite2DRichEdit::OnChar(wchar_t ch) {
         }
         return 1;
     default:
-        if (ch < 0x20 || ch == 0x7F) return 0;
+        if (platform::IsControlCharacter(ch)) return 0;
         if (!m_readOnly) Insert({Atom{ch, {}}}, true);
         return 1;
     }

@@ -1,6 +1,8 @@
+#include "EditKeys.h"
 #include "Kite2DTestSupport.h"
 #include "TempFolder.h"
 #include "kite2d/Kite2D.h"
+#include "platform/Win32Text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -815,6 +817,59 @@ TEST_F(ControlsTest, LineEditLimitsAndNumbers) {
     EXPECT_EQ(-5, plain.GetTextAsInt());
     edit.SetText(L"x1y2");  // the digits-only rule holds for set texts too
     EXPECT_STREQ(L"12", edit.GetText());
+}
+
+// Each paste of the keys' table (EditKeys.h) into each kind of edit holding "ab|cd": only the
+// clipboard's letters come, as only letters type.
+TEST_F(ControlsTest, APasteBringsNoControlCharacter) {
+    Kite2DLineEdit plain, digits, password;
+    Kite2DRichEdit rich;
+    digits.SetNumberOnly(1);
+    password.SetPasswordChar(L'*');
+    const auto setLine = [](Kite2DLineEdit& edit) {
+        return [&edit](const std::wstring& text) {
+            edit.SetText(text.c_str());
+            edit.SetSel(2, 2);
+        };
+    };
+    const auto lineText = [](Kite2DLineEdit& edit) { return [&edit] { return std::wstring(edit.GetText()); }; };
+    const struct {
+        const char* kind;
+        Kite2DWindows& edit;
+        std::string letters;  // what it types for a, b, c, d and X
+        std::function<void(const std::wstring&)> set;
+        std::function<std::wstring()> text;
+    } kinds[] = {
+        {"line", plain, "abcdX", setLine(plain), lineText(plain)},
+        {"digits", digits, "12349", setLine(digits), lineText(digits)},
+        {"password", password, "abcdX", setLine(password), lineText(password)},
+        {"rich", rich, "abcdX",
+         [&rich](const std::wstring& text) {
+             rich.SetEmpty();
+             rich.AddText(text.c_str());
+             rich.SetSel(2, 2);
+         },
+         [&rich] {
+             int type = -1;
+             const wchar_t* text = rich.GetContent(0, &type);
+             return std::wstring(text ? text : L"");
+         }},
+    };
+    for (const auto& k : kinds) {
+        k.edit.Create(&panel);
+        k.edit.MoveWindow(10, 10, 200, 24);
+        k.edit.ActiveWindow(1);
+        for (const EditKeyRow& row : EditKeyRows()) {
+            if (row.keys != "ctrl+v") continue;
+            SCOPED_TRACE(std::string(k.kind) + ": " + row.text);
+            k.set(platform::ToWide(k.letters.substr(0, 4)));
+            device.Clipboard_Set(platform::ToWide(InLetters(row.clipboard, k.letters)));
+            Type(std::wstring(1, wchar_t(22)));  // paste
+            Type(platform::ToWide(k.letters.substr(4)));
+            EXPECT_EQ(platform::ToWide(InLetters(row.text, k.letters)), k.text());
+        }
+        k.edit.ActiveWindow(0);
+    }
 }
 
 // Pixels of a colour's hue (mostly green, little red or blue) inside an area of the back buffer.
