@@ -96,11 +96,11 @@ Reading parameterSetSize(BitReader reader, int* width, int* height) {
     reader.bits(16);  // constraint flags, level
     reader.ue();      // parameter set id
     int64_t chromaFormat = 1;
-    bool separatePlanes = false;
     if (hasChromaFormat(profile)) {
         chromaFormat = reader.ue();
         if (chromaFormat < 0 || chromaFormat > 3) return reader.ranOut() ? Reading::RanOut : Reading::Invalid;
-        if (chromaFormat == 3) separatePlanes = reader.bit();
+        // Separate colour planes.
+        if (chromaFormat == 3) reader.bit();
         reader.ue();   // luma bit depth
         reader.ue();   // chroma bit depth
         reader.bit();  // transform bypass
@@ -131,29 +131,15 @@ Reading parameterSetSize(BitReader reader, int* width, int* height) {
     if (!framesOnly) reader.bit();  // adaptive frame and field
     reader.bit();                   // direct 8x8 inference
     const bool invalid = reader.invalid();
-    int64_t crop[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    // The cropping only hides part of the coded picture, which is what the decoder allocates; a
+    // set that ends within it is cut short all the same.
     if (reader.bit()) {
-        for (int64_t& side : crop) side = reader.ue();
+        for (int side = 0; side < 4; ++side) reader.ue();
     }
     if (reader.ranOut()) return Reading::RanOut;
     if (invalid) return Reading::Invalid;
-    const int64_t codedWidth = (widthCode + 1) * 16;
-    const int64_t codedHeight = (framesOnly ? 1 : 2) * (heightCode + 1) * 16;
-    // Cropping counts in chroma samples (and in field pairs for fields).
-    const bool chroma = chromaFormat != 0 && !separatePlanes;
-    const int64_t unitX = chroma && chromaFormat < 3 ? 2 : 1;
-    const int64_t unitY = (framesOnly ? 1 : 2) * (chroma && chromaFormat == 1 ? 2 : 1);
-    int64_t shownWidth = codedWidth - unitX * (crop[0] + crop[1]);
-    int64_t shownHeight = codedHeight - unitY * (crop[2] + crop[3]);
-    // A cropping that leaves nothing, or cannot be read, is not one: the decoder then shows the
-    // coded picture.
-    const bool unreadableCrop = std::find(std::begin(crop), std::end(crop), -1) != std::end(crop);
-    if (unreadableCrop || shownWidth <= 0 || shownHeight <= 0) {
-        shownWidth = codedWidth;
-        shownHeight = codedHeight;
-    }
-    *width = clampedSide(shownWidth);
-    *height = clampedSide(shownHeight);
+    *width = clampedSide((widthCode + 1) * 16);
+    *height = clampedSide((framesOnly ? 1 : 2) * (heightCode + 1) * 16);
     return Reading::Read;
 }
 

@@ -7,8 +7,9 @@
 // sequence parameter sets it and the frames carry.
 namespace VAvcRecord {
 
-// The picture size the record's sequence parameter sets declare, as shown (after cropping), read
-// without decoding anything: of several, the one of most pixels. The decoder takes a parameter
+// The picture size the record's sequence parameter sets declare, as coded: the decoder allocates
+// that much for each picture, however little of it the cropping leaves to be shown. Read without
+// decoding anything; of several, the one of most pixels. The decoder takes a parameter
 // set from either of the record's lists, so both are read. False when the record or one of them
 // cannot be read.
 bool pictureSize(const uint8_t* record, size_t size, int* width, int* height);
@@ -18,9 +19,10 @@ int nalLengthSize(const uint8_t* record, size_t size);
 // Whether a NAL unit with this header byte declares a picture size: a sequence parameter set, or
 // a subset one, which begins the same way.
 bool isSequenceParameterSet(uint8_t header);
-// The picture size one sequence parameter set declares (the NAL unit, its header byte first). The
-// decoder may read a set again with its emulation prevention bytes left in, or doubled, when its
-// first reading fails on a check of its own: the largest size of every reading it may take counts.
+// The coded picture size one sequence parameter set declares (the NAL unit, its header byte
+// first). The decoder may read a set again with its emulation prevention bytes left in, or doubled,
+// when its first reading fails on a check of its own: the largest size of every reading it may
+// take counts.
 // False when the unit is not a parameter set, or when one of those readings cannot be read.
 bool parameterSetPictureSize(const uint8_t* unit, size_t size, int* width, int* height);
 

@@ -130,28 +130,33 @@ Bytes handMadeSps(uint32_t widthInMacroblocks, uint32_t heightInMacroblocks, uin
     return sps;
 }
 
+// The size read is the coded one, which the decoder allocates for every picture: whole
+// macroblocks (pairs of them down the picture for fields), whatever the cropping leaves shown.
 TEST(AvcRecordTest, ThePictureSizeIsReadAsTheEncoderDeclaredIt) {
     struct Case {
         int width, height;
         AVPixelFormat format;
         const char* params;
+        int codedWidth, codedHeight;
     } cases[] = {
-        {1920, 1080, AV_PIX_FMT_YUV420P, nullptr},               // cropped from 1088
-        {16384, 126, AV_PIX_FMT_YUV420P, nullptr},               // cropped from 128
-        {366, 203, AV_PIX_FMT_YUV444P, nullptr},                 // high 4:4:4: cropping in single pixels
-        {640, 480, AV_PIX_FMT_YUV420P, "interlaced=1"},          // fields: heights in pairs of rows
-        {320, 180, AV_PIX_FMT_YUV420P, "cqm=jvt"},               // scaling lists to step over
-        {322, 182, AV_PIX_FMT_YUV422P, "cqm=jvt:interlaced=1"},  // 4:2:2 fields
-        {98, 66, AV_PIX_FMT_GRAY8, nullptr},                     // no chroma
+        {1920, 1080, AV_PIX_FMT_YUV420P, nullptr, 1920, 1088},
+        {16384, 126, AV_PIX_FMT_YUV420P, nullptr, 16384, 128},
+        {366, 203, AV_PIX_FMT_YUV444P, nullptr, 368, 208},                    // high 4:4:4
+        {640, 480, AV_PIX_FMT_YUV420P, "interlaced=1", 640, 480},             // fields
+        {320, 180, AV_PIX_FMT_YUV420P, "cqm=jvt", 320, 192},                  // scaling lists to step over
+        {322, 182, AV_PIX_FMT_YUV422P, "cqm=jvt:interlaced=1", 336, 192},     // 4:2:2 fields
+        {98, 66, AV_PIX_FMT_GRAY8, nullptr, 112, 80},                         // no chroma
+        {1280, 720, AV_PIX_FMT_YUV420P, "crop-rect=0,0,640,360", 1280, 720},  // shown as 640 x 360
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + av_get_pix_fmt_name(c.format));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + av_get_pix_fmt_name(c.format) +
+                     " " + (c.params ? c.params : ""));
         const Bytes avcc = encoderRecord(c.width, c.height, c.format, c.params);
         ASSERT_FALSE(avcc.empty());
         int width = 0, height = 0;
         ASSERT_TRUE(VAvcRecord::pictureSize(avcc.data(), avcc.size(), &width, &height));
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(width, c.codedWidth);
+        EXPECT_EQ(height, c.codedHeight);
     }
 }
 
@@ -316,17 +321,23 @@ void expectRefusalInPieces(const Bytes& bytes, std::initializer_list<size_t> pie
 
 // However the bytes arrive, a stream is refused in the piece that completes a sequence header of
 // pictures beyond the bound (never later: the key frame behind it is not handed on), and a stream
-// within the bound, whatever its shape, passes whole.
+// within the bound, whatever its shape, passes whole. The bound holds the coded picture, which the
+// decoder allocates, however little of it the cropping shows.
 TEST(FlvSizeWatchTest, AStreamIsRefusedAtItsSequenceHeaderOnlyWhenItsPicturesAreTooLarge) {
     const Bytes pps = {0x68, 0xCE, 0x38, 0x80};
     struct Case {
         Bytes sps;
         bool refused;
-        int width, height;
+        int width, height;  // coded; the refusal gives them
     } cases[] = {
-        {handMadeSps(120, 68, 0, 4), false, 1920, 1080}, {handMadeSps(1024, 8, 0, 1), false, 16384, 126},
-        {handMadeSps(121, 68, 0, 4), true, 1936, 1080},  {handMadeSps(1000, 500), true, 16000, 8000},
-        {handMadeSps(480, 270), true, 7680, 4320},
+        {handMadeSps(120, 68, 0, 4), false, 1920, 1088},        // shown as 1920 x 1080
+        {handMadeSps(1024, 7), false, 16384, 112},              // wide
+        {handMadeSps(1024, 8, 0, 1), true, 16384, 128},         // shown as 16384 x 126
+        {handMadeSps(121, 68, 0, 4), true, 1936, 1088},         // shown as 1936 x 1080
+        {handMadeSps(512, 512, 3776, 3916), true, 8192, 8192},  // shown as 640 x 360
+        {handMadeSps(80, 45, 320, 180), false, 1280, 720},      // shown as 640 x 360
+        {handMadeSps(1000, 500), true, 16000, 8000},            // not cropped
+        {handMadeSps(480, 270), true, 7680, 4320},              // 8K
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -380,7 +391,8 @@ TEST(FlvSizeWatchTest, AParameterSetInAKeyFrameIsReadAsTheSequenceHeaderIs) {
     } cases[] = {
         {"8K behind an SEI", {sei, handMadeSps(480, 270), pps, slice}, 4, true, 7680, 4320},
         {"16000 x 8000, two-byte lengths", {handMadeSps(1000, 500), pps, slice}, 2, true, 16000, 8000},
-        {"second of two", {handMadeSps(40, 30), handMadeSps(121, 68, 0, 4), pps, slice}, 4, true, 1936, 1080},
+        {"second of two", {handMadeSps(40, 30), handMadeSps(121, 68, 0, 4), pps, slice}, 4, true, 1936, 1088},
+        {"8192 x 8192 cropped to 640 x 360", {sei, handMadeSps(512, 512, 3776, 3916), pps, slice}, 4, true, 8192, 8192},
         {"unreadable", {{0x67, 0x42}, pps, slice}, 4, true, 0, 0},
         {"cut short by the tag's end", {handMadeSps(40, 30)}, 4, true, 0, 0},
         {"full HD", {sei, handMadeSps(120, 68, 0, 4), pps, slice}, 4, false, 0, 0},

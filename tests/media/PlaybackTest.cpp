@@ -111,6 +111,16 @@ protected:
         EXPECT_EQ(m_client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
         ASSERT_TRUE(m_client.waitForFrames(frames));
     }
+    // Plays a published still stream until three frames have come, each grey and of that size.
+    void playUntilGreyFrames(const std::string& stream, int width, int height) {
+        EXPECT_EQ(m_client.VRecvStart(m_rtmp.url(stream).c_str()), 1);
+        ASSERT_TRUE(m_client.waitForFrames(3));
+        for (const Frame& f : m_client.frames()) {
+            EXPECT_EQ(f.width, width);
+            EXPECT_EQ(f.height, height);
+            EXPECT_TRUE(f.grey);
+        }
+    }
 
     SoundServer m_sound;
     RtmpServer m_rtmp;
@@ -422,13 +432,24 @@ bool makeSorensonStream(const std::filesystem::path& file, const std::filesystem
                     dir / "sorenson.out") == 0;
 }
 
+// Grey pictures of the given size, one a second for two seconds, whose parameter sets crop them to
+// 640 x 360: the decoder allocates the whole picture, however little of it is shown.
+bool makeCroppedStream(const std::filesystem::path& file, const std::filesystem::path& dir, int width, int height) {
+    const std::string crop = "crop-rect=0,0," + std::to_string(width - 640) + "," + std::to_string(height - 360);
+    return runToEnd(grey(std::to_string(width) + "x" + std::to_string(height), "1") +
+                        std::vector<std::string>{"-t", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                                 "yuv420p", "-x264-params", crop, "-y", "-f", "flv", file.string()},
+                    dir / "cropped.out") == 0;
+}
+
 // Streams that declare small pictures, or none, and carry huge ones are refused in the tag that
 // carries one, before any decoder (the look at the streams before playing included) has it: the
 // player's memory grows by a few MB over several attempts, where each attempt made 8K pictures
 // (some 145 MB for the lying stream, 45 MB for Sorenson's, as much for the parameter set in the
 // picture parameter set list, the frames of packet type 3 and the frames in start-code form led
-// by filler). Each attempt is reported and logged with what was refused. The hand-made H.264
-// streams go to the server as they were made; the ffmpeg command would remux them.
+// by filler), or 8192 x 8192 ones shown as 640 x 360 (some 400 MB). Each attempt is reported and
+// logged with what was refused. The hand-made H.264 streams go to the server as they were made;
+// the ffmpeg command would remux them.
 TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
     constexpr long kMostGrowthKiB = 24 * 1024;
     constexpr size_t kAttempts = 3;
@@ -443,6 +464,8 @@ TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
         {"pps-list", makePictureSetListStream, true, "pictures of 7680x4320"},
         {"packet-type-3", makePacketType3Stream, true, "an H.264 packet of type 3"},
         {"filler-led", makeFillerLedStream, true, "pictures of 7680x4320"},
+        {"cropped", [](const auto& file, const auto& dir) { return makeCroppedStream(file, dir, 8192, 8192); }, false,
+         "pictures of 8192x8192"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stream);
@@ -479,22 +502,30 @@ TEST_F(PlaybackTest, StreamsHidingHugePicturesAreRefusedBeforeAPictureIsMade) {
     }
 }
 
-// A picture within the bound's pixels plays whatever its shape: 16384 x 126, beyond any side limit
-// of 8192, comes at its own size and at the size asked for.
+// A picture within the bound's pixels plays whatever its shape: 16384 x 112, beyond any side limit
+// of 8192, comes at its own size and at the size asked for. (16384 x 126 does not: its coded
+// picture, which the decoder allocates, is 16384 x 128.)
 TEST_F(PlaybackTest, AWidePictureWithinTheBoundsPixelsPlays) {
     Publisher publisher;
     publisher.setStill(25);
-    ASSERT_TRUE(publisher.start(m_rtmp.url("wide"), 16384, 126, 30, false));
-    EXPECT_EQ(m_client.VRecvStart(m_rtmp.url("wide").c_str()), 1);
-    ASSERT_TRUE(m_client.waitForFrames(3));
-    for (const Frame& f : m_client.frames()) {
-        EXPECT_EQ(f.width, 16384);
-        EXPECT_EQ(f.height, 126);
-        EXPECT_TRUE(f.grey);
-    }
+    ASSERT_TRUE(publisher.start(m_rtmp.url("wide"), 16384, 112, 30, false));
+    ASSERT_NO_FATAL_FAILURE(playUntilGreyFrames("wide", 16384, 112));
     EXPECT_EQ(m_client.SetVideoSize(96, 72), 1);
     ASSERT_TRUE(m_client.waitFor([](const std::vector<Frame>& f) { return !f.empty() && f.back().width == 96; }));
     EXPECT_TRUE(m_client.frames().back().status & VIDLINK_FRAME_BGRA);
+    EXPECT_TRUE(m_client.reports().empty());
+}
+
+// The bound holds the coded picture: one within it plays, at the size its cropping shows.
+TEST_F(PlaybackTest, ACroppedPictureWithinTheBoundPlaysAtItsShownSize) {
+    TempFolder dir;
+    const std::filesystem::path file = dir.Path() / "stream.flv";
+    ASSERT_TRUE(makeCroppedStream(file, dir.Path(), 1280, 720));
+    Publisher publisher;
+    publisher.setPrepared(file);
+    publisher.setLooped(true);
+    ASSERT_TRUE(publisher.start(m_rtmp.url("cropped"), 0, 0, 0, false));
+    ASSERT_NO_FATAL_FAILURE(playUntilGreyFrames("cropped", 640, 360));
     EXPECT_TRUE(m_client.reports().empty());
 }
 
