@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "VPictureBound.h"
+
 AVFrame* allocPicture(AVPixelFormat format, int width, int height) {
     AVFrame* frame = av_frame_alloc();
     if (!frame) return nullptr;
@@ -46,14 +48,35 @@ const AVCodec* openDecoder(AVCodecContext* context) {
     return codec;
 }
 
-AVCodecContext* openStreamDecoder(const AVStream* stream, int64_t maxPixels) {
+namespace {
+
+// The decoder checks its max_pixels against the size it shows; the picture it allocates is its
+// width x height here, the coded size, which a stream may crop to a small part of.
+int boundedBuffer(AVCodecContext* context, AVFrame* frame, int flags) {
+    const VSizeRefusal refusal = VSizeRefusal::forSize(true, frame->width, frame->height);
+    if (context->codec_type != AVMEDIA_TYPE_VIDEO || !refusal)
+        return avcodec_default_get_buffer2(context, frame, flags);
+    auto* noted = static_cast<VSizeRefusal*>(context->opaque);
+    if (!*noted) *noted = refusal;
+    return AVERROR(ERANGE);
+}
+
+}  // namespace
+
+AVCodecContext* openStreamDecoder(const AVStream* stream, VSizeRefusal* refusal) {
     AVCodecGuard context(avcodec_alloc_context3(nullptr));
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
     context->pkt_timebase = stream->time_base;
     // Frame threads would hold each picture back by a frame per thread, and cost more in all
     // than one thread does for the picture sizes played here.
     context->thread_count = 1;
-    if (maxPixels > 0) context->max_pixels = maxPixels;
+    if (refusal) {
+        context->max_pixels = VPictureBound::kMaxPixels;
+        context->opaque = refusal;
+        context->get_buffer2 = boundedBuffer;
+        // Only the one decoding thread calls it; FFmpeg would warn of frame threads otherwise.
+        context->thread_type = FF_THREAD_SLICE;
+    }
     if (!openDecoder(context.get())) return nullptr;
     return context.release();
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "VSizeRefusal.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -49,8 +51,10 @@ AVFrame* allocAudioFrame(AVSampleFormat format, uint64_t channelLayout, int samp
 int findStreamIndex(AVMediaType type, const AVFormatContext* context);
 // Finds and opens the decoder for the context's codec id; null when none or the open fails.
 const AVCodec* openDecoder(AVCodecContext* context);
-// A decoder context opened on the stream's parameters, or null. With `maxPixels` it makes no
-// picture of more pixels: the bound holds from the first packet on.
-AVCodecContext* openStreamDecoder(const AVStream* stream, int64_t maxPixels = 0);
+// A decoder context opened on the stream's parameters, or null. With `refusal` it is held to
+// VPictureBound from the first packet on: it makes no picture beyond it, as shown or as allocated
+// (the coded size, of which cropping may show a small part), and notes in `refusal`, which must
+// outlive it, the allocated size it refused first.
+AVCodecContext* openStreamDecoder(const AVStream* stream, VSizeRefusal* refusal = nullptr);
 // FFmpeg's text for an error code.
 const char* ffErrorText(int code, char* buffer, size_t size);

@@ -176,9 +176,9 @@ bool VPlaySession::openDecoders() {
 }
 
 bool VPlaySession::openVideoDecoder() {
-    // Held to the bound from its first packet: a stream may grow its pictures later on, and the
-    // decoder refuses to make a larger one.
-    m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex], VPictureBound::kMaxPixels));
+    // Held to the bound from its first packet: a stream may grow its pictures later on, or crop
+    // larger ones than it shows, and the decoder refuses to make one beyond it.
+    m_video.reset(openStreamDecoder(m_input->streams[m_videoIndex], &m_allocationRefusal));
     if (!m_video) {
         VLOG_ERROR(kFunction, "%s video decoder can not be opened", m_url.c_str());
         m_refused = true;
@@ -306,9 +306,9 @@ void VPlaySession::decodeVideo(const AVPacket* packet) {
             pictured = true;
         }
     }
-    if (pictured) return;
-    // Pictures that grew beyond the bound are refused by the decoder: the attempt ends.
-    if (!admitted(m_video->width, m_video->height)) return;
+    // Pictures beyond the bound, as allocated or as shown, are refused by the decoder: the attempt
+    // ends.
+    if (noteRefusal(m_allocationRefusal) || pictured || !admitted(m_video->width, m_video->height)) return;
     VLOG_ERROR(kFunction, "VVideoPlayer avcodec_decode_video2 error.");
 }
 
@@ -322,8 +322,9 @@ bool VPlaySession::admitted(int width, int height) {
     return false;
 }
 
-bool VPlaySession::noteDeclaredRefusal() {
-    const VSizeRefusal& refusal = m_connection.watch().refusal();
+bool VPlaySession::noteDeclaredRefusal() { return noteRefusal(m_connection.watch().refusal()); }
+
+bool VPlaySession::noteRefusal(const VSizeRefusal& refusal) {
     if (!refusal || m_refused) return bool(refusal);
     if (refusal.reason == VSizeRefusal::Reason::PictureTooLarge) return !admitted(refusal.width, refusal.height);
     m_refused = true;

@@ -36,7 +36,7 @@ public:
     // could not be opened.
     bool play();
     // The stream cannot be shown, whatever the server does: its pictures are beyond VPictureBound
-    // (as declared or as decoded), its video has no decoder or its pictures no conversion.
+    // (as declared, decoded or allocated), its video has no decoder or its pictures no conversion.
     bool refused() const { return m_refused; }
 
 private:
@@ -56,6 +56,8 @@ private:
     // Whether the size watch ended the connection at a tag: one that declared pictures beyond the
     // bound, or one it could not hold to the bound (logged once with what it was, the stream refused).
     bool noteDeclaredRefusal();
+    // Whether there is a refusal, of the watch or of the video decoder; logged once, as above.
+    bool noteRefusal(const VSizeRefusal& refusal);
     void paceWithoutSound(int32_t pts);
 
     bool openInput();
@@ -87,6 +89,7 @@ private:
     AVFormatInputGuard m_input;
     int m_videoIndex = -1;
     int m_audioIndex = -1;
+    VSizeRefusal m_allocationRefusal;  // a picture the video decoder did not allocate; it outlives the decoder
     AVCodecGuard m_video;
     AVCodecGuard m_audio;
     SwrContextGuard m_resampler;

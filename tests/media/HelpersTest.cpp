@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "HandMadeAvc.h"
 #include "VMediaHelpers.h"
 
 extern "C" {
@@ -83,6 +87,68 @@ TEST(MediaHelpersTest, OpenStreamDecoderTakesTheStreamParameters) {
     stream->codecpar->codec_id = AV_CODEC_ID_NONE;
     EXPECT_EQ(openStreamDecoder(stream), nullptr);
     avformat_free_context(context);
+}
+
+// One IDR picture behind start codes: the parameter set, a picture parameter set (CAVLC, no
+// deblocking fields) and an I slice whose header (first macroblock 0, type I, frame number 0, IDR
+// id 0, no marking, QP delta 0) has the decoder allocate the picture; the decoder conceals the
+// data behind it.
+AVPacketGuard idrPicture(const std::vector<uint8_t>& sps) {
+    std::vector<uint8_t> slice = {0x65, 0x88, 0x84};
+    slice.resize(300, 0x55);
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& unit : {sps, std::vector<uint8_t>{0x68, 0xCE, 0x38, 0x80}, slice}) {
+        bytes.insert(bytes.end(), {0, 0, 0, 1});
+        bytes.insert(bytes.end(), unit.begin(), unit.end());
+    }
+    AVPacketGuard packet(av_packet_alloc());
+    if (!packet || av_new_packet(packet.get(), int(bytes.size())) < 0) return nullptr;
+    std::memcpy(packet->data, bytes.data(), bytes.size());
+    packet->flags |= AV_PKT_FLAG_KEY;
+    return packet;
+}
+
+// A decoder held to the bound allocates no picture beyond it as coded, however little of it the
+// cropping shows, whatever let the stream come this far: a picture cropped from 8192 x 8192 to
+// 640 x 360 never comes, and is noted refused at its coded size; one cropped from 1280 x 720 to
+// the same comes at the size it shows.
+TEST(MediaHelpersTest, ABoundedDecoderAllocatesNoPictureBeyondTheBound) {
+    struct Case {
+        std::vector<uint8_t> sps;
+        bool refused;
+        int width, height;  // refused: the coded size; else the picture's
+    } cases[] = {
+        {handMadeSps(512, 512, 3776, 3916), true, 8192, 8192},
+        {handMadeSps(80, 45, 320, 180), false, 640, 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        AVFormatContext* context = avformat_alloc_context();
+        AVStream* stream = avformat_new_stream(context, nullptr);
+        stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        stream->codecpar->codec_id = AV_CODEC_ID_H264;
+        VSizeRefusal refusal;
+        AVCodecGuard decoder(openStreamDecoder(stream, &refusal));
+        avformat_free_context(context);
+        ASSERT_TRUE(decoder);
+        AVPacketGuard picture = idrPicture(c.sps);
+        ASSERT_TRUE(picture);
+        avcodec_send_packet(decoder.get(), picture.get());
+        avcodec_send_packet(decoder.get(), nullptr);
+        AVFrameGuard frame(av_frame_alloc());
+        std::vector<std::pair<int, int>> pictures;
+        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0)
+            pictures.emplace_back(frame->width, frame->height);
+        if (c.refused) {
+            EXPECT_TRUE(pictures.empty());
+            EXPECT_EQ(refusal.reason, VSizeRefusal::Reason::PictureTooLarge);
+            EXPECT_EQ(refusal.width, c.width);
+            EXPECT_EQ(refusal.height, c.height);
+        } else {
+            EXPECT_EQ(pictures, (std::vector<std::pair<int, int>>{{c.width, c.height}}));
+            EXPECT_FALSE(refusal);
+        }
+    }
 }
 
 }  // namespace
