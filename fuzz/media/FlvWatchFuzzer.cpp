@@ -4,12 +4,14 @@
 // same answer whatever the pieces. The same bytes, read as a record, must give a size the watch
 // agrees with when a sequence header carries them. And what the watch lets through is handed to
 // FFmpeg as the player hands it: its look at the streams must find no picture beyond the bound,
-// and no decoder of the streams it found may set up one, whatever comes after the look.
+// and no decoder of the streams it found may set up or allocate one, whatever comes after the
+// look.
 #include "VAvcRecord.h"
 #include "VFlvSizeWatch.h"
 #include "VPictureBound.h"
 #include "VSizeRefusal.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,14 +73,19 @@ int readMemory(void* opaque, uint8_t* buffer, int size) {
 
 bool beyondBound(int width, int height) { return int64_t(width) * height > VPictureBound::kMaxPixels; }
 
-// Where a decoder sets up its pictures: their size, as shown, must fit.
+// Where a decoder allocates a picture: its size there, the coded one (of which the cropping may
+// show a small part), must fit.
 int checkedBuffer(AVCodecContext* context, AVFrame* frame, int flags) {
-    check(!beyondBound(context->width, context->height));
+    check(!beyondBound(frame->width, frame->height));
     return avcodec_default_get_buffer2(context, frame, flags);
 }
 
+// Where a decoder sets up for pictures of a new size: the larger of the shown and the coded size,
+// which it goes on to allocate, must fit.
 AVPixelFormat checkedFormat(AVCodecContext* context, const AVPixelFormat* formats) {
-    check(!beyondBound(context->width, context->height));
+    const int width = std::max(context->width, context->coded_width);
+    const int height = std::max(context->height, context->coded_height);
+    check(!beyondBound(width, height));
     return avcodec_default_get_format(context, formats);
 }
 

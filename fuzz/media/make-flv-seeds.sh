@@ -99,8 +99,9 @@ picture screen-640x480 flashsv 640x480 12 300
 # MPEG-4 video; and two parameter sets that read as 640 x 480 but that FFmpeg, failing them on
 # their 30-odd reference frames, reads again with their emulation prevention bytes as data
 # (224 x 65872) or doubled (100288 x 640, in a record), each with a slice header of its own.
+# A fourth argument, raw H.264 of other pictures, stands in for the 8K ones.
 hidden() {
-  python3 - "$work/qcif.flv" "$work/8k-in-frames.h264" "$out/$3" "$1" "$2" <<'PY'
+  python3 - "$work/qcif.flv" "${4:-$work/8k-in-frames.h264}" "$out/$3" "$1" "$2" <<'PY'
 import sys
 qcif, large, seed, first, how = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read(), sys.argv[3], int(sys.argv[4]), sys.argv[5]
 def tags(data):
@@ -159,6 +160,8 @@ elif how == 'record-in-frame':
 elif how == 'escapes-kept':
     odd = bytes.fromhex('6742c01ed00000030372cf358260280f61c001015cc4')
     body = flv + frame(0, header[5:]) + frame(1, lp([odd, pps, slice_for(False)]))
+elif how == 'own-header':
+    body = flv + frame(0, record([sps], [pps])) + frame(1, lp(slices))
 elif how == 'escapes-doubled':
     odd = bytes.fromhex('6742c01ed0000003013eb80061f0280f644c50e02f6c')
     body = flv + frame(0, record([odd], [pps])) + frame(1, lp([slice_for(True)]))
@@ -175,6 +178,10 @@ hidden 17 short-file-header short-file-header-8k
 hidden 29 record-in-frame record-in-frame-8k
 hidden 2 escapes-kept escapes-kept-224x65872
 hidden 11 escapes-doubled escapes-doubled-100288x640
+# A stream of its own sequence header and key frame, whose parameter set crops 8192 x 8192
+# pictures to 640 x 360: the decoder allocates them whole.
+encode cropped 8192x8192 1 yuv420p "crop-rect=0,0,7552,7832"
+hidden 19 own-header cropped-8192x8192-shown-640x360 "$work/cropped.h264"
 
 # MPEG-4 video of 7680 x 4320: a frame of its configuration and its first picture cut to 300 bytes
 # (FFmpeg makes a stream of each MPEG-4 tag, so the configuration goes with the picture).
