@@ -334,9 +334,10 @@ void PanelChatMsg::ShowKeptTip(const std::string& key, const std::wstring& text)
     ++m_publicUnread;
 }
 
-// A tip is in view while its row shows inside the public list on a room that shows; a hidden
-// chat (the disconnected shade, a room not entered yet) or a scrolled list does not count.
+// A tip is in view while its row shows inside the public list on a room the user sees; a room
+// under a shade, a hidden chat (a room not entered yet) or a scrolled list does not count.
 void PanelChatMsg::CountKeptTipsSeen() {
+    if (!m_host.RoomInSight()) return;
     const Kite2DRect& view = m_publicList.GetWindowRect();
     for (KeptTip& tip : m_keptTips) {
         Kite2DListBoxItem* row = m_publicList.Find(tip.key);

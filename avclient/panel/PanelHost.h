@@ -50,6 +50,8 @@ public:
     virtual bool PaymentActive() = 0;
     // The room window's rectangle: pop-ups placed by panels stay inside it.
     virtual Kite2DRect RoomRect() = 0;
+    // The user can see the room: no shade of the room's covers it.
+    virtual bool RoomInSight() = 0;
     // Runs `work` under the room window's render lock, as a window outside the room's tree must
     // to read the room state.
     virtual void WithRoomLocked(const std::function<void()>& work) = 0;

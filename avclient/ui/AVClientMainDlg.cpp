@@ -249,9 +249,8 @@ void AVClientMainDlg::LayoutChildren() {
     m_loadingText->SetWindowPos(left + 100, bottom - 200, right - 100, bottom - 174);
     m_ranking->SetWindowPos(left, top + 40, left + 180, top + 253);
     m_players->SetWindowPos(left, top + 257, left + 180, bottom - 5);
-    for (Kite2DWindows* w : std::initializer_list<Kite2DWindows*>{m_motoring, m_waiting, m_netDisconnect, m_netRetry,
-                                                                  m_guestHelp, m_leave})
-        w->SetWindowPos(left, top + 40, right, bottom);
+    m_motoring->SetWindowPos(left, top + 40, right, bottom);
+    for (Kite2DWindows* shade : Shades()) shade->SetWindowPos(left, top + 40, right, bottom);
     m_anchorList->SetWindowPos(left + 1, top + 40, right - 1, bottom - 1);
     m_park->SetWindowPos(left + 1, bottom - 346, right - 1, bottom - 1);
     m_skinPicker->MoveWindow(right - 261, top + 40, 260, 360);
@@ -339,6 +338,17 @@ void AVClientMainDlg::ShowPayment(const Kite2DRect& at, Kite2DWindows* dialog) {
 bool AVClientMainDlg::PaymentActive() { return m_payment2 && m_payment2->IsActiveChild(); }
 
 Kite2DRect AVClientMainDlg::RoomRect() { return GetWindowRect(); }
+
+std::array<Kite2DWindows*, 5> AVClientMainDlg::Shades() const {
+    return {m_waiting, m_netRetry, m_netDisconnect, m_guestHelp, m_leave};
+}
+
+bool AVClientMainDlg::RoomInSight() {
+    Kite2DRenderLock lock(this);
+    if (IsNull()) return false;
+    const std::array<Kite2DWindows*, 5> shades = Shades();
+    return std::none_of(shades.begin(), shades.end(), [](Kite2DWindows* shade) { return shade->IsVisible(); });
+}
 
 void AVClientMainDlg::WithRoomLocked(const std::function<void()>& work) {
     Kite2DRenderLock lock(this);

@@ -97,6 +97,7 @@ public:
     void ShowPayment(const Kite2DRect& at, Kite2DWindows* dialog) override;
     bool PaymentActive() override;
     Kite2DRect RoomRect() override;
+    bool RoomInSight() override;
     void WithRoomLocked(const std::function<void()>& work) override;
 
     // The room's pop-ups the panels open.
@@ -158,6 +159,9 @@ private:
     void OnTickTimer();
     // The game panels and the coin tool: what lies over the video's side while a game is up.
     std::array<Kite2DWindows*, 6> GameLayers() const;
+    // The covers laid over the whole room below the title bar, which hold the room from the user
+    // while they show: waiting, reconnecting, disconnected, and the two questions.
+    std::array<Kite2DWindows*, 5> Shades() const;
 
     // The whack-a-mole plug-in's game, hosted by its panel; outlives the panels that reach it.
     GopherbashAPI m_gopherbash;

@@ -400,7 +400,12 @@ protected:
         m_workerTiming.pauseScale = 0.05;  // ten failed re-entries in a few seconds
         ASSERT_NO_FATAL_FAILURE(StartClient(1));
         ASSERT_TRUE(Until([&] { return Rows() == std::vector<std::wstring>{kWelcome}; }));
-        // A line of the room's, which the welcome of the room coming back clears.
+        m_peer.Push(RoomLine());
+        ASSERT_TRUE(Until([&] { return Rows() == std::vector<std::wstring>{kWelcome, kLine}; }));
+    }
+
+    // A line of the room's, which the welcome of the room coming back clears.
+    static OutFrame RoomLine() {
         KQAVRoomPubChatNtf line;
         line.set_from_username("fan");
         line.set_from_nickname("fan");
@@ -408,8 +413,7 @@ protected:
         line.set_faceid(0);
         line.set_content(ChatLine("fan", "", "before"));
         line.set_curtime(0);
-        m_peer.Push(OutFrame::Make(id::KQAVRoomPubChatNtf, line.SerializeAsString()));
-        ASSERT_TRUE(Until([&] { return Rows() == std::vector<std::wstring>{kWelcome, kLine}; }));
+        return OutFrame::Make(id::KQAVRoomPubChatNtf, line.SerializeAsString());
     }
 
     // The public list's rows: tips by their text, welcome and chat lines by these marks.
@@ -439,6 +443,21 @@ protected:
     bool Shows() {
         return Until([&] { return screen::Find<Shade>(m_panel)->IsVisible(); });
     }
+    // The service drops the client's connection with a line of the room's shown, and lets the
+    // client straight back in: the rows once the welcome of the room coming back has cleared the
+    // line.
+    std::vector<std::wstring> ReEnter() {
+        const size_t current = m_peer.ConnectionCount() - 1;
+        m_peer.Push(RoomLine(), current);
+        EXPECT_TRUE(Until([&] { return Rows().back() == kLine; }));
+        m_peer.WaitForConnection(current)->Close();
+        return RowsOnceBack();
+    }
+    // The seconds of the window's clock that read a notice in sight, delivered at once. The
+    // caller holds the render lock.
+    void TicksToRead() {
+        for (int i = 0; i < PanelChatMsg::kKeptTipSeenTicks; ++i) m_panel.Delivery_Timer(PanelChatMsg::kKeptTipTimer);
+    }
 };
 
 TEST_F(UnsentChatNet, ALineLostWithTheConnectionIsToldAfterTheWelcome) {
@@ -458,6 +477,26 @@ TEST_F(UnsentChatNet, ALineHeldUntilTheDisconnectedShadeIsToldAfterTheWelcome) {
     m_peer.SetAcceptMode(kqpeer::FramePeer::AcceptMode::Serve);
     EXPECT_EQ((std::vector<std::wstring>{kWelcome, L"消息未发出:你好"}), RowsOnceBack());
     EXPECT_FALSE(m_peer.WaitFor(id::KQAVRoomPubChatReq, 1, std::chrono::milliseconds(1))) << "a told line is not sent";
+}
+
+// A line under way when the service restarts is told under the reconnecting shade, which hides it
+// from reading: the notice still shows once the room is back, and goes with a later clear once read.
+TEST_F(UnsentChatNet, ALineToldUnderTheReconnectingShadeIsToldWhenTheRoomIsBack) {
+    const std::wstring told = L"消息可能未发出:你好";
+    m_client->PostCommand(PanelCommand::PublicChat, ChatLine(m_room.account, "", Utf8(L"你好")));
+    ASSERT_TRUE(m_peer.WaitFor(id::KQAVRoomPubChatReq));
+    m_peer.SetAcceptMode(kqpeer::FramePeer::AcceptMode::Refuse);
+    m_peer.WaitForConnection(0)->Close();
+    const auto shaded = [&] { return screen::Find<NetConnectRetry>(m_panel)->IsVisible(); };
+    ASSERT_TRUE(Until([&] { return Rows().back() == told && shaded(); }));
+    Locked([&] {
+        ASSERT_TRUE(shaded());
+        TicksToRead();
+    });
+    m_peer.SetAcceptMode(kqpeer::FramePeer::AcceptMode::Serve);
+    EXPECT_EQ((std::vector<std::wstring>{kWelcome, told}), RowsOnceBack());
+    Locked([&] { TicksToRead(); });
+    EXPECT_EQ(std::vector<std::wstring>{kWelcome}, ReEnter());
 }
 
 }  // namespace

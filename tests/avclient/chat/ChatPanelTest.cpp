@@ -580,6 +580,15 @@ TEST_F(ChatPanel, ListsFollowNewRowsBeforeAnyWelcomeRow) {
 // has stood in view for a few seconds; a plain notice goes with the clear.
 TEST_F(ChatPanel, AKeptNoticeOutlivesClearsUntilItWasInView) {
     const std::wstring told = L"消息可能未发出:你好";
+    // The room held from the user's sight for ten seconds, then shown again.
+    const auto outOfSight = [&](std::function<void()> hide, std::function<void()> show) {
+        return [this, hide, show] {
+            hide();
+            rig.Timer(1000, 10);
+            show();
+        };
+    };
+    const auto showRoom = [&] { rig.root->ShowRoom(0, 0, 0, 0); };
     struct Case {
         const char* name;
         std::function<void()> then;  // between the notice and the room's welcome
@@ -596,6 +605,12 @@ TEST_F(ChatPanel, AKeptNoticeOutlivesClearsUntilItWasInView) {
              rig.root->ShowRoom(0, 0, 0, 0);
          },
          true},
+        {"under the reconnecting shade", outOfSight([&] { rig.root->ShowNetConnectRetry(1); }, showRoom), true},
+        {"under the shade of a table switch",
+         outOfSight([&] { rig.root->ShowRequestWaiting(1); }, [&] { rig.root->ShowRequestWaiting(0); }), true},
+        {"under the question to sign in",
+         outOfSight([&] { rig.root->ShowRegisterGuestHelp(1); }, [&] { rig.root->ShowRegisterGuestHelp(0); }), true},
+        {"under the question to leave", outOfSight([&] { rig.root->OnCloseClick(); }, showRoom), true},
         {"scrolled out of view",
          [&] {
              chat().PauseAutoScroll();

@@ -35,6 +35,7 @@ public:
     }
     bool PaymentActive() override { return false; }
     Kite2DRect RoomRect() override { return room; }
+    bool RoomInSight() override { return true; }
     void WithRoomLocked(const std::function<void()>& work) override { work(); }
 
     static std::string Popup(RoomPopup popup) { return "ShowPopup(" + std::to_string(static_cast<int>(popup)) + ")"; }
