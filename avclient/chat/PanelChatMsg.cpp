@@ -335,7 +335,8 @@ void PanelChatMsg::ShowKeptTip(const std::string& key, const std::wstring& text)
 }
 
 // A tip is in view while its row shows inside the public list on a room the user sees; a room
-// under a shade, a hidden chat (a room not entered yet) or a scrolled list does not count.
+// minimised, hidden or under a shade, a hidden chat (a room not entered yet) or a scrolled list
+// does not count.
 void PanelChatMsg::CountKeptTipsSeen() {
     if (!m_host.RoomInSight()) return;
     const Kite2DRect& view = m_publicList.GetWindowRect();

@@ -50,7 +50,8 @@ public:
     virtual bool PaymentActive() = 0;
     // The room window's rectangle: pop-ups placed by panels stay inside it.
     virtual Kite2DRect RoomRect() = 0;
-    // The user can see the room: no shade of the room's covers it.
+    // The user can see the room: its window shows on the screen (not minimised, not hidden by the
+    // hall) and no shade of the room's covers it.
     virtual bool RoomInSight() = 0;
     // Runs `work` under the room window's render lock, as a window outside the room's tree must
     // to read the room state.

@@ -345,7 +345,7 @@ std::array<Kite2DWindows*, 5> AVClientMainDlg::Shades() const {
 
 bool AVClientMainDlg::RoomInSight() {
     Kite2DRenderLock lock(this);
-    if (IsNull()) return false;
+    if (IsNull() || !m_windowShown) return false;
     const std::array<Kite2DWindows*, 5> shades = Shades();
     return std::none_of(shades.begin(), shades.end(), [](Kite2DWindows* shade) { return shade->IsVisible(); });
 }

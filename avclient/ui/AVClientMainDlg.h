@@ -213,6 +213,8 @@ private:
     Kite2DButton* m_carList = nullptr;
     AniMotoring* m_motoring = nullptr;
     NetDisconnect* m_netDisconnect = nullptr;
+    // As the room window last told (SetRoomWindowShown); a room without a window counts as shown.
+    bool m_windowShown = true;
     OwnedChildren m_children;
 };
 

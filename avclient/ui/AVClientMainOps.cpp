@@ -69,6 +69,10 @@ void AVClientMainDlg::SetDisconnectError(int error) {
     Kept([&] { g_RoomSettings.disconnectError = error; });
 }
 
+void AVClientMainDlg::SetRoomWindowShown(int shown) {
+    Kept([&] { m_windowShown = shown != 0; });
+}
+
 void AVClientMainDlg::ShowNetConnectRetry(int) {
     Locked({m_netRetry}, [&] { m_netRetry->ShowWindow(1); });
 }

@@ -177,7 +177,12 @@ LRESULT KQAVClientDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DrawIntoWindow();
             tree.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
         }
+        m_env.root.SetRoomWindowShown(wParam != SIZE_MINIMIZED && IsWindowVisible(m_hwnd));
         return 0;
+    case WM_SHOWWINDOW:
+        // Told before the window shows or hides; a window shown again minimised stays out of sight.
+        m_env.root.SetRoomWindowShown(wParam && !IsIconic(m_hwnd));
+        return DefWindowProcW(m_hwnd, message, wParam, lParam);
     case WM_TIMER:
         if (wParam == kTickTimer) {
             OnTick();

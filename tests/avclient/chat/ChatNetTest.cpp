@@ -27,6 +27,7 @@
 #include "KQPAVRoom.pb.h"
 #include "ChatBytes.h"
 #include "PtInner.pb.h"
+#include "common/HallRecords.h"
 #include "common/Utilities.h"
 #include "core/worker/PanelCommands.h"
 #include "kqprotocol/MessageIds.h"
@@ -443,13 +444,18 @@ protected:
     bool Shows() {
         return Until([&] { return screen::Find<Shade>(m_panel)->IsVisible(); });
     }
-    // The service drops the client's connection with a line of the room's shown, and lets the
-    // client straight back in: the rows once the welcome of the room coming back has cleared the
-    // line.
-    std::vector<std::wstring> ReEnter() {
+    // The service drops the client's connection with a line of the room's shown (and the user's
+    // `lost` under way, when given), and lets the client straight back in: the rows once the
+    // welcome of the room coming back has cleared the line.
+    std::vector<std::wstring> ReEnter(const std::wstring& lost = L"") {
         const size_t current = m_peer.ConnectionCount() - 1;
         m_peer.Push(RoomLine(), current);
         EXPECT_TRUE(Until([&] { return Rows().back() == kLine; }));
+        if (!lost.empty()) {
+            const size_t sent = Count(id::KQAVRoomPubChatReq);
+            m_client->PostCommand(PanelCommand::PublicChat, ChatLine(m_room.account, "", Utf8(lost)));
+            EXPECT_TRUE(m_peer.WaitFor(id::KQAVRoomPubChatReq, sent + 1));
+        }
         m_peer.WaitForConnection(current)->Close();
         return RowsOnceBack();
     }
@@ -457,6 +463,12 @@ protected:
     // caller holds the render lock.
     void TicksToRead() {
         for (int i = 0; i < PanelChatMsg::kKeptTipSeenTicks; ++i) m_panel.Delivery_Timer(PanelChatMsg::kKeptTipTimer);
+    }
+    // The hall shows (1) or hides (0) the room window, as its boss key does.
+    void HallShows(int32_t show) {
+        const std::string record = EncodeShowWindowRecord(show);
+        COPYDATASTRUCT data{kHallKindShowWindow, static_cast<DWORD>(record.size()), const_cast<char*>(record.data())};
+        SendMessageW(m_client->Handle(), WM_COPYDATA, kHallKindShowWindow, reinterpret_cast<LPARAM>(&data));
     }
 };
 
@@ -477,6 +489,34 @@ TEST_F(UnsentChatNet, ALineHeldUntilTheDisconnectedShadeIsToldAfterTheWelcome) {
     m_peer.SetAcceptMode(kqpeer::FramePeer::AcceptMode::Serve);
     EXPECT_EQ((std::vector<std::wstring>{kWelcome, L"消息未发出:你好"}), RowsOnceBack());
     EXPECT_FALSE(m_peer.WaitFor(id::KQAVRoomPubChatReq, 1, std::chrono::milliseconds(1))) << "a told line is not sent";
+}
+
+// A room out of sight is no reading of its chat: a line lost while the room is minimised or hidden
+// by the hall is still told when the room shows again, whatever clears came between, and goes with
+// a later clear once it has stood in sight.
+TEST_F(UnsentChatNet, ALineLostWhileTheRoomIsAwayIsToldWhenItShowsAgain) {
+    const HWND window = m_client->Handle();
+    struct Case {
+        const char* name;
+        std::function<void()> away, back;
+    } cases[] = {
+        {"minimised", [&] { ShowWindow(window, SW_MINIMIZE); }, [&] { ShowWindow(window, SW_RESTORE); }},
+        {"hidden by the hall", [&] { HallShows(0); }, [&] { HallShows(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.away();
+        const std::wstring told = L"消息可能未发出:你好";
+        EXPECT_EQ((std::vector<std::wstring>{kWelcome, told}), ReEnter(L"你好"));
+        Locked([&] { TicksToRead(); });
+        EXPECT_EQ((std::vector<std::wstring>{kWelcome, told}), ReEnter()) << "read while away";
+        c.back();
+        Locked([&] {
+            EXPECT_EQ((std::vector<std::wstring>{kWelcome, told}), Rows()) << "shown again";
+            TicksToRead();
+        });
+        EXPECT_EQ(std::vector<std::wstring>{kWelcome}, ReEnter());
+    }
 }
 
 // A line under way when the service restarts is told under the reconnecting shade, which hides it

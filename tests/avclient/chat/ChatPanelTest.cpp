@@ -611,6 +611,8 @@ TEST_F(ChatPanel, AKeptNoticeOutlivesClearsUntilItWasInView) {
         {"under the question to sign in",
          outOfSight([&] { rig.root->ShowRegisterGuestHelp(1); }, [&] { rig.root->ShowRegisterGuestHelp(0); }), true},
         {"under the question to leave", outOfSight([&] { rig.root->OnCloseClick(); }, showRoom), true},
+        {"the room window minimised or hidden",
+         outOfSight([&] { rig.root->SetRoomWindowShown(0); }, [&] { rig.root->SetRoomWindowShown(1); }), true},
         {"scrolled out of view",
          [&] {
              chat().PauseAutoScroll();
