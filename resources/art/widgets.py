@@ -20,6 +20,8 @@ def own(colour):
 
 # How far a control's bottom edge stands from its fill: a shade, never a line of its own.
 BEVEL_CONTRAST = 1.15
+# How far an icon that is a button's only sign stands from the plate under it.
+MARK_LEAST = 3.0
 
 
 def radius_for(h):
@@ -110,7 +112,9 @@ def icon_button(pic, state, icon=None, emoji=None, surface="stage", danger=False
     colour = normal_colour if state == "normal" else base
     plate = P.shift_lightness(P.LIGHT_BORDER, 0.03) if on_light else P.shift_lightness(P.PANEL, 0.04)
     if state in ("hover", "pressed") and danger:
-        pic.rect((0, 0, w, h), r, fill=P.for_state(P.BAD, state))
+        # The cross is all the button shows: the red under it stays deep enough for it to stand
+        # out at 3:1, the lit one (8 % lighter) deepened to that.
+        pic.rect((0, 0, w, h), r, fill=P.deepened_under(P.WHITE, P.for_state(P.BAD, state), MARK_LEAST))
         colour = P.WHITE
     else:
         pic.rect((0, 0, w, h), r, fill=own(P.for_state(plate, state) if state != "hover" else P.shift_lightness(plate, 0.1)))
