@@ -35,6 +35,8 @@ constexpr size_t kLeastInked = 8;
 // picture with fewer such pixels is plain.
 constexpr double kMark = 1.25;
 constexpr int kLeastMarks = 30;
+// A window button's mark is a short stroke or two: ten of its pixels make it.
+constexpr int kLeastMarkPixels = 10;
 
 // Texts whose two colours the room's design gives, and why they stand as they are.
 const std::vector<FixedColours> kFixed = {
@@ -63,6 +65,20 @@ const std::map<std::string, const char*> kFixedPictures = {
      "the red packet's gold sign is the emoji's own gold on its red, a mark of the picture; the app's name "
      "under it reads at 5.6:1 in every state"},
 };
+
+// The window buttons of the room's title bar, each by its pictures' common start: their marks are
+// all they show.
+const std::vector<std::string> kMarkOnly = {
+    "btn/header_close", "btn/header_minimum", "btn/header_minimun", "btn/header_zoom", "btn/header_zoomout", "btn/skin",
+};
+
+// `key` is "<control>.png" or "<control>_<state>.png".
+bool OfControl(const std::string& key, const std::string& control) {
+    return key.rfind(control, 0) == 0 && (key.size() == control.size() + 4 || key[control.size()] == '_');
+}
+
+// A pixel's colour to 3 bits a channel: the colours of a surface, a gentle gradient as one or two.
+int BucketOf(uint32_t p) { return static_cast<int>((p >> 21 & 7) << 6 | (p >> 13 & 7) << 3 | (p >> 5 & 7)); }
 
 std::atomic<int> g_unjudged{0};
 
@@ -145,6 +161,12 @@ std::set<std::string> PicturesWithWords() {
     return keys;
 }
 
+bool MarkOnly(const std::string& name) {
+    const std::string key = PictureKey(name);
+    return std::any_of(kMarkOnly.begin(), kMarkOnly.end(),
+                       [&](const std::string& control) { return OfControl(key, control); });
+}
+
 bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key) {
     for (const std::regex& pattern : patterns)
         if (std::regex_match(key, pattern)) return true;
@@ -196,16 +218,21 @@ bool ReadableDraw::FixedPicture(const std::string& name) {
     // Every state of the picture: "x.png", "x_hover.png", "x_active.png".
     const std::string key = PictureKey(name);
     for (const auto& [fixed, reason] : kFixedPictures)
-        if (key.rfind(fixed, 0) == 0 && (key.size() == fixed.size() + 4 || key[fixed.size()] == '_')) return true;
+        if (OfControl(key, fixed)) return true;
     return false;
 }
 
 bool ReadableDraw::SampledRepeat() { return !kSanitized || ++m_repeats % kSampled == 0; }
 
-bool ReadableDraw::Worded(const std::string& name) {
+ReadableDraw::Sign ReadableDraw::SignOf(const std::string& name) {
     static const std::set<std::string> worded = PicturesWithWords();
-    auto found = m_worded.find(name);
-    if (found == m_worded.end()) found = m_worded.emplace(name, worded.count(PictureKey(name)) > 0).first;
+    auto found = m_signs.find(name);
+    if (found == m_signs.end())
+        found = m_signs
+                    .emplace(name, worded.count(PictureKey(name)) ? Sign::Words
+                                   : MarkOnly(name)               ? Sign::Mark
+                                                                  : Sign::None)
+                    .first;
     return found->second;
 }
 
@@ -304,9 +331,9 @@ void ReadableDraw::OnText(const Kite2DRect&, const Kite2DDrawnText& t) {
 
 void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& picture) {
     // A disabled button's words read too: they say what it will do once it takes clicks.
-    if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || picture.name.empty() ||
-        !Worded(picture.name))
-        return;
+    if (g_unjudged > 0 || !m_window || !dynamic_cast<const Kite2DButton*>(m_window) || picture.name.empty()) return;
+    const Sign sign = SignOf(picture.name);
+    if (sign == Sign::None) return;
     cairo_surface_t* buffer = m_device.System_GetBackBuffer();
     if (!buffer) return;
     // The picture's own rectangle where the windows around its button let it show, judged in a
@@ -325,9 +352,22 @@ void ReadableDraw::OnPicture(const Kite2DRect& clip, const Kite2DDrawnPicture& p
     // Judged once whole; under a sanitizer its repeats are sampled.
     if (!m_pictures.insert(Drawer() + '\t' + picture.name).second && !SampledRepeat()) return;
     cairo_surface_flush(buffer);
+    std::ostringstream key, line;
+    if (sign == Sign::Mark) {
+        const double strongest = MarkContrast(buffer, area, repainted);
+        if (strongest >= kMarkReadable) return;
+        key << Drawer() << "\tthe mark of " << picture.name;
+        line << key.str();
+        if (strongest > 1)
+            line << " reaches " << std::lround(strongest * 10) / 10.0 << ":1 at most against its plate, under 3:1";
+        else
+            line << " is missing from its plate";
+        line << ", at " << area.left << ',' << area.top;
+        m_report(key.str(), line.str());
+        return;
+    }
     const double strongest = WordsContrast(buffer, area, repainted);
     if (strongest >= kReadable || FixedPicture(picture.name)) return;
-    std::ostringstream key, line;
     key << Drawer() << "\tthe words of " << picture.name;
     line << key.str() << " reach " << std::lround(strongest * 10) / 10.0 << ":1 at most on the surface they lie on, at "
          << area.left << ',' << area.top;
@@ -351,7 +391,7 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std:
         const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
-            const int b = static_cast<int>((p >> 21 & 7) << 6 | (p >> 13 & 7) << 3 | (p >> 5 & 7));
+            const int b = BucketOf(p);
             bucketOf[static_cast<size_t>(y) * w + x] = repainted[static_cast<size_t>(y) * w + x] ? b : kNone;
             if (!repainted[static_cast<size_t>(y) * w + x]) continue;
             ++count[b];
@@ -411,6 +451,54 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std:
     for (int b = 0; b < 512; ++b)
         if (marks[b] >= kLeastMarks) faintest = std::min(faintest, strongest[b]);
     return faintest;
+}
+
+double MarkContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted) {
+    // The mark lies inside the plate: the plate is met going both ways along its row or its column.
+    // Round corners show what lies behind the picture, and the plate lies on one side of them only.
+    const int w = area.Width(), h = area.Height();
+    std::vector<int> bucketOf(static_cast<size_t>(w) * h, -1);
+    std::array<int, 512> count{};
+    std::array<std::array<double, 3>, 512> sum{};
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
+        for (int x = 0; x < w; ++x) {
+            if (!repainted[static_cast<size_t>(y) * w + x]) continue;
+            const uint32_t p = row[x];
+            const int b = BucketOf(p);
+            bucketOf[static_cast<size_t>(y) * w + x] = b;
+            ++count[b];
+            sum[b][0] += p >> 16 & 0xFF, sum[b][1] += p >> 8 & 0xFF, sum[b][2] += p & 0xFF;
+        }
+    }
+    const int plate = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    if (count[plate] == 0) return 1;
+    const double plateLuminance =
+        Luminance(static_cast<int>(sum[plate][0] / count[plate]), static_cast<int>(sum[plate][1] / count[plate]),
+                  static_cast<int>(sum[plate][2] / count[plate]));
+    // The first and last plate pixel of each row and column.
+    std::vector<int> rowFirst(h, w), rowLast(h, -1), columnFirst(w, h), columnLast(w, -1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (bucketOf[static_cast<size_t>(y) * w + x] != plate) continue;
+            rowFirst[y] = std::min(rowFirst[y], x), rowLast[y] = std::max(rowLast[y], x);
+            columnFirst[x] = std::min(columnFirst[x], y), columnLast[x] = std::max(columnLast[x], y);
+        }
+    int marks = 0;
+    double strongest = 1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
+        for (int x = 0; x < w; ++x) {
+            const int b = bucketOf[static_cast<size_t>(y) * w + x];
+            if (b == -1 || b == plate) continue;
+            if (!(rowFirst[y] < x && x < rowLast[y]) && !(columnFirst[x] < y && y < columnLast[x])) continue;
+            const double c = LuminanceContrast(LuminanceOfArgb(row[x]), plateLuminance);
+            if (c < kMark) continue;
+            ++marks;
+            strongest = std::max(strongest, c);
+        }
+    }
+    return marks >= kLeastMarkPixels ? strongest : 1;
 }
 
 Unjudged::Unjudged() { ++g_unjudged; }

@@ -1,9 +1,10 @@
 #pragma once
 // Whether what a Kite2D device draws reads, judged as it draws it: every text against what lay
-// behind it just before, and the words drawn in a button's picture against the surface the picture
-// shows. A watch hears one device (see Kite2DDrawListener.h); the tests of the room set one on every
-// device of their process, and on the devices of the room client they start through a library
-// preloaded into it, so every state any test reaches is judged.
+// behind it just before, the words drawn in a button's picture against the surface the picture
+// shows, and the mark of a window button, its only sign, against its plate. A watch hears one device
+// (see Kite2DDrawListener.h); the tests of the room set one on every device of their process, and on
+// the devices of the room client they start through a library preloaded into it, so every state any
+// test reaches is judged.
 
 #include "kite2d/Kite2DDrawListener.h"
 #include "kite2d/Kite2DTypes.h"
@@ -26,6 +27,9 @@ namespace readable {
 
 // The contrast a text or the words of a picture must reach against what lies behind them.
 constexpr double kReadable = 4.5;
+// The contrast the mark of a button without words must reach against its plate: as for any sign
+// of a control that is not text.
+constexpr double kMarkReadable = 3.0;
 
 // The relative luminance (0 to 1) of an sRGB colour, as contrast ratios are reckoned from it.
 double Luminance(int r, int g, int b);
@@ -41,6 +45,9 @@ std::string PictureKey(std::string name);
 // The pictures the generator writes words on, as keys: "redpacket/hongbao_setting_cancel_btn.png",
 // each state of a control by its own name.
 std::set<std::string> PicturesWithWords();
+// Whether `name` is a state's picture of a window button (close, minimise, maximise, restore,
+// skin), whose mark is all the button shows of what it does.
+bool MarkOnly(const std::string& name);
 // `key` matches one of the patterns.
 bool MatchesAny(const std::vector<std::regex>& patterns, const std::string& key);
 
@@ -53,6 +60,11 @@ Kite2DRect PictureExtents(const Kite2DDrawnPicture& picture);
 // (21 when it shows no words).
 double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted);
 
+// The mark drawn in a window button's picture, read from `area` of `buffer` as `WordsContrast`
+// reads words: the contrast its strongest pixel reaches against the plate, the colour that covers
+// most of the picture; 1 when the plate shows no mark.
+double MarkContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted);
+
 // The class name of a window, as the lists print it ("TAGHandselHelp").
 std::string KindOf(const Kite2DWindows& window);
 
@@ -64,9 +76,10 @@ struct FixedColours {
     const char* reason;
 };
 
-// Hears one device and reports each text and each button picture's words under 4.5:1 as it is
-// drawn. `report` receives a key (the same for the same text of the same window, wherever it
-// scrolls) and a line that says what was drawn where and how faintly.
+// Hears one device and reports each text and each button picture's words under 4.5:1, and each
+// window button's mark under 3:1, as it is drawn. `report` receives a key (the same for the same
+// text of the same window, wherever it scrolls) and a line that says what was drawn where and how
+// faintly.
 class ReadableDraw : public Kite2DDrawListener {
 public:
     using Report = std::function<void(const std::string& key, const std::string& line)>;
@@ -80,7 +93,9 @@ public:
     void OnText(const Kite2DRect& clip, const Kite2DDrawnText& text) override;
 
 private:
-    bool Worded(const std::string& name);
+    enum class Sign { None, Words, Mark };
+    // What a picture shows that must read.
+    Sign SignOf(const std::string& name);
     // Whether a text or picture drawn as it was drawn before is judged again: always, but one in
     // a few under a sanitizer.
     bool SampledRepeat();
@@ -98,10 +113,10 @@ private:
     Kite2DRect m_area;
     std::vector<uint32_t> m_behind;
     std::vector<char> m_repainted;
-    std::unordered_map<std::string, bool> m_worded;  // picture name -> carries words
+    std::unordered_map<std::string, Sign> m_signs;  // picture name -> what it shows
     // The drawer, words and colour of each text heard -> the most opaque it was drawn.
     std::unordered_map<std::string, unsigned> m_fullest;
-    // The drawer and name of each worded picture heard.
+    // The drawer and name of each worded or marked picture heard.
     std::unordered_set<std::string> m_pictures;
     unsigned m_repeats = 0;
 };

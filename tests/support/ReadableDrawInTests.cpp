@@ -1,6 +1,6 @@
 // Linked into each test program that draws the room: from its start, every Kite2D device the
-// program makes is watched, and a text or a button's words under 4.5:1 fails the test that drew
-// them (once per test for each text of each window).
+// program makes is watched, and a text or a button's words under 4.5:1, or a window button's mark
+// under 3:1, fails the test that drew them (once per test for each text of each window).
 #include "ReadableDraw.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ const bool g_watching = [] {
             std::lock_guard<std::mutex> guard(lock);
             if (!told.insert(name + '\n' + key).second) return;
         }
-        ADD_FAILURE() << "drawn under 4.5:1: " << line;
+        ADD_FAILURE() << "drawn too faint: " << line;
     });
     return true;
 }();

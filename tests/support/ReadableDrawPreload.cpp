@@ -1,6 +1,7 @@
 // Preloaded into a room client that a test starts (LD_PRELOAD): every Kite2D device the program
-// makes is watched, and each text or button's words under 4.5:1 is written once, as a line, to the
-// file that KQ_READABLE_REPORT names (made empty at the start), for the test to read back.
+// makes is watched, and each text or button's words under 4.5:1 (a window button's mark under 3:1)
+// is written once, as a line, to the file that KQ_READABLE_REPORT names (made empty at the start),
+// for the test to read back.
 #include "ReadableDraw.h"
 
 #include <cstdlib>

@@ -20,12 +20,12 @@ inline std::string ReportSetting(const std::filesystem::path& report) {
     return "KQ_READABLE_REPORT=" + report.string();
 }
 
-// Each text or picture's words the client drew under 4.5:1 fails the running test, and so does a
+// Each text, picture's words or mark the client drew too faint fails the running test, and so does a
 // client that ran without the watch (the file was never made).
 inline void FailForEachReported(const std::filesystem::path& report) {
     std::ifstream lines(report);
     if (!lines) ADD_FAILURE() << "the room client ran without the readable-draw watch: no " << report;
-    for (std::string line; std::getline(lines, line);) ADD_FAILURE() << "the room client drew under 4.5:1: " << line;
+    for (std::string line; std::getline(lines, line);) ADD_FAILURE() << "the room client drew too faint: " << line;
 }
 
 }  // namespace readable

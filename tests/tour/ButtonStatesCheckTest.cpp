@@ -1,6 +1,7 @@
 // Every button of the room that shows words reads in every state it can take, on the surface the
-// room draws it on, whatever the pointer does. In each state of the room the tour reaches, each
-// shown button whose picture carries words, or that writes a text of its own, is painted once
+// room draws it on, whatever the pointer does, and so does each window button's mark, all that
+// button shows. In each state of the room the tour reaches, each shown button whose picture carries
+// words or is a window button's, or that writes a text of its own, is painted once
 // disabled as it stands and once with each picture of its set as the packs hold it (normal, hover,
 // pressed, disabled; a chosen tab shows its pressed one) through its own picture setter; the
 // readable-draw judge hears each of those paints. A button no state shows is then judged with the
@@ -321,6 +322,12 @@ protected:
         std::string pressed, hover;
         for (const std::string& key : disabled.Pictures())
             if (key != background) pressed = key;
+        // A window button's other states may be named apart from its normal picture
+        // ("header_minimum.png", "header_minimun_hover.png"): they are the pressed picture's set.
+        if (!pressed.empty() && readable::MarkOnly(pressed)) {
+            const std::set<std::string> others = m_sets.Of(pressed);
+            pictures.insert(others.begin(), others.end());
+        }
         if (!pressed.empty()) pictures.insert(pressed);
         for (const std::string& key : pictures)
             if (key.find("_hover.") != std::string::npos || key.find("_highlight.") != std::string::npos) hover = key;
@@ -337,11 +344,13 @@ protected:
         return true;
     }
 
-    // Whether a button shows words: in its pictures, or a text it writes over them.
-    bool Worded(const Kite2DButton& button) const {
+    // Whether a button shows what must read: words in its pictures or a text it writes over them,
+    // or the mark of a window button.
+    bool Readable(const Kite2DButton& button) const {
         return !screen::TextOf(button).empty() ||
                m_worded.count(readable::PictureKey(Narrow(button.GetBtnPicName()))) ||
-               m_worded.count(readable::PictureKey(Narrow(button.GetBgPicName())));
+               m_worded.count(readable::PictureKey(Narrow(button.GetBgPicName()))) ||
+               readable::MarkOnly(Narrow(button.GetBtnPicName()));
     }
 
     static std::string Describe(const Kite2DButton& button) {
@@ -354,12 +363,12 @@ protected:
         return path + " \"" + Narrow(shown) + "\"";
     }
 
-    // Every shown worded button of the room as it stands, once with each look at each place it
-    // takes: what lies under it there stays the same.
+    // Every shown button of the room that must read, as it stands, once with each look at each
+    // place it takes: what lies under it there stays the same.
     void JudgeShownButtons() {
         for (Kite2DButton* button : screen::All<Kite2DButton>(*m_rig.root)) {
             const Kite2DRect& r = button->GetWindowRect();
-            if (!button->IsVisible() || r.IsEmpty() || !Worded(*button)) continue;
+            if (!button->IsVisible() || r.IsEmpty() || !Readable(*button)) continue;
             const std::tuple<const Kite2DButton*, std::string, int, int, int, int> place = {
                 button, Describe(*button), r.left, r.top, r.right, r.bottom};
             if (m_judged.count(place)) continue;
@@ -416,7 +425,7 @@ TEST_F(ButtonStatesCheck, EveryWordedButtonReadsInEveryStateOnItsSurface) {
     }
     m_scene = "shown with its panels";
     for (Kite2DButton* button : screen::All<Kite2DButton>(*m_rig.root))
-        if (Worded(*button) && !m_judgedKinds.count(Describe(*button))) JudgeWithItsPanels(*button);
+        if (Readable(*button) && !m_judgedKinds.count(Describe(*button))) JudgeWithItsPanels(*button);
     EXPECT_TRUE(missed.empty()) << testing::PrintToString(missed) << " not reached";
     for (const auto& [key, line] : m_faint) ADD_FAILURE() << line;
     for (const std::string& line : m_undrawn) ADD_FAILURE() << line;
