@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 
+#include "GtkLoop.h"
 #include "Xvfb.h"
 #include "platform/Win32Gtk.h"
 #include "platform/Win32Window.h"
@@ -18,41 +18,13 @@
 
 namespace {
 
+using testwin::PumpGtkUntil;
+using testwin::TopLevelTitled;
+
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlue = 0x0000FF;
-
-GtkWidget* TopLevelTitled(const char* title) {
-    GList* tops = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* t = tops; t && !found; t = t->next) {
-        const char* its = gtk_window_get_title(GTK_WINDOW(t->data));
-        if (its && std::strcmp(its, title) == 0) found = GTK_WIDGET(t->data);
-    }
-    g_list_free(tops);
-    return found;
-}
-
-// Runs the window's messages and the main loop until `done` holds, for 20 seconds at most (a busy
-// machine maps a window late).
-bool PumpUntil(const std::function<bool()>& done) {
-    bool late = false;
-    const guint bound = g_timeout_add(
-        20000,
-        [](gpointer flag) {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &late);
-    MSG msg;
-    while (!done() && !late) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    if (!late) g_source_remove(bound);
-    return done();
-}
 
 // Changes the window's surface without telling anyone.
 void Fill(HWND hwnd, uint32_t rgb) {
@@ -91,7 +63,7 @@ protected:
                                     nullptr, nullptr, nullptr);
         *top = TopLevelTitled(title);
         if (!hwnd || !*top) return nullptr;
-        const bool shown = PumpUntil([&] {
+        const bool shown = PumpGtkUntil([&] {
             return gdk_window_is_viewable(gtk_widget_get_window(*top)) &&
                    gtk_widget_get_allocated_width(*top) == kWidth && gtk_widget_get_allocated_height(*top) == kHeight;
         });
