@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Win32Text.h"
 #include "KeyMap.h"
@@ -219,12 +220,48 @@ void GtkBackend::show(HWND hwnd, int command) {
     case SW_RESTORE:
         top->hiddenMinimised = false;
         gtk_window_deiconify(GTK_WINDOW(top->window));
+        cameUp(top);
         break;
     default:
         takeKeyboardOnShow(top, command);
         showStanding(top);
+        cameUp(top);
         break;
     }
+}
+
+// On the platform an owned window stays above its owner. Whatever brings a window up (shown,
+// activated, restored, clicked) raises the shown windows it owns, and those they own, after it, in
+// the order they last came up, so that they keep their own order too. A window manager stacks them
+// so only for an owner it managed before them, and a bare X server never does.
+void GtkBackend::cameUp(TopLevel* top) {
+    top->cameUpAt = ++m_cameUpCount;
+    std::vector<TopLevel*> owned;
+    std::vector<GtkWindow*> owners{GTK_WINDOW(top->window)};
+    while (!owners.empty()) {
+        GtkWindow* owner = owners.back();
+        owners.pop_back();
+        for (auto& [hwnd, t] : m_tops) {
+            if (gtk_window_get_transient_for(GTK_WINDOW(t->window)) != owner) continue;
+            owned.push_back(t);
+            owners.push_back(GTK_WINDOW(t->window));
+        }
+    }
+    std::sort(owned.begin(), owned.end(), [](TopLevel* a, TopLevel* b) { return a->cameUpAt < b->cameUpAt; });
+    for (TopLevel* t : owned) {
+        GdkWindow* native = gtk_widget_get_window(t->window);
+        if (!gtk_widget_get_visible(t->window) || !native ||
+            (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED))
+            continue;
+        gdk_window_raise(native);
+        t->cameUpAt = ++m_cameUpCount;
+    }
+}
+
+// A window manager raises the window the user clicks or activates; without one nothing does.
+void GtkBackend::raisedByManager(TopLevel* top) {
+    GdkWindow* native = gtk_widget_get_window(top->window);
+    if (native && GDK_IS_X11_WINDOW(native) && KeyboardManaged(native)) cameUp(top);
 }
 
 namespace {
@@ -343,6 +380,7 @@ void GtkBackend::activate(HWND hwnd) {
     } else {
         top->keyboardOnMap = true;  // the keyboard only goes to a mapped window
     }
+    cameUp(top);  // after the requests that raise it
 }
 
 // A window shown to be active takes the keyboard once it maps. A window manager hands a new window
@@ -698,6 +736,7 @@ gboolean GtkBackend::onButton(GtkWidget* area, GdkEventButton* event, TopLevel* 
         top->placing.reset();  // the user acts on the window as it is now
         gtk_widget_grab_focus(area);
         takeKeyboardOnClick(top);
+        self->raisedByManager(top);  // on a click, active or not
     }
     WPARAM keys = keysOf(event->state);
     keys = down ? (keys | key) : (keys & ~key);
@@ -785,6 +824,7 @@ void GtkBackend::onPreeditEnd(GtkIMContext*, TopLevel* top) { top->inPreedit = f
 
 gboolean GtkBackend::onFocus(GtkWidget*, GdkEventFocus* event, TopLevel* top) {
     if (event->in) {
+        static_cast<GtkBackend*>(GetWindowBackend())->raisedByManager(top);  // activated: a taskbar, Alt+Tab
         gtk_im_context_focus_in(top->im);
     } else {
         gtk_im_context_focus_out(top->im);

@@ -66,6 +66,7 @@ private:
         // and on its desktop (the window manager forgets both when a window is withdrawn).
         bool hiddenMinimised = false;
         std::optional<long> hiddenDesktop;
+        unsigned long cameUpAt = 0;  // when it last came up over the others (cameUp)
         bool keyboardOnMap = false;  // activated, or shown without a window manager, before it was mapped
         bool mappedBefore = false;   // a map is the window coming back (restored, put back by another client)
     };
@@ -77,6 +78,8 @@ private:
     };
 
     TopLevel* find(HWND hwnd);
+    void cameUp(TopLevel* top);
+    void raisedByManager(TopLevel* top);
     static void keepStanding(TopLevel* top);
     static void showStanding(TopLevel* top);
     static void askForKeyboard(TopLevel* top);
@@ -115,6 +118,7 @@ private:
     DWORD m_threadId;
     std::map<HWND, TopLevel*> m_tops;
     TopLevel* m_pointerTop = nullptr;
+    unsigned long m_cameUpCount = 0;
     // The arrow until a window sets another; a null cursor hides the pointer.
     HCURSOR m_cursor = reinterpret_cast<HCURSOR>(IDC_ARROW);
     Press m_lastPress;
