@@ -85,7 +85,11 @@ LRESULT KQHallSignIn::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     m_browser = CreateHallBrowser(m_hWnd, client, m_address, m_host, true);
     POINT origin{0, 0};
     ClientToScreen(&origin);
-    MoveWindow(origin.x - 160, origin.y - 200, m_width, m_height + 10, TRUE);
+    // Inside the work area, as every pop-up of the hall: moved up and left from its centred place, a
+    // low hall would put its bottom under a taskbar.
+    const RECT place = KeepInWorkArea(
+        RECT{origin.x - 160, origin.y - 200, origin.x - 160 + m_width, origin.y - 200 + m_height + 10}, m_hWnd);
+    MoveWindow(place.left, place.top, m_width, m_height + 10, TRUE);
     if (m_browser != nullptr) {
         ::MoveWindow(m_browser, 0, 0, m_width, m_height, TRUE);
     }

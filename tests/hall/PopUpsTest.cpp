@@ -7,6 +7,7 @@
 #include "KQAllTipDlg.h"
 #include "KQConfigDlg.h"
 #include "KQGameBoxDlg.h"
+#include "KQHallWebPage.h"
 #include "KQPopUpDlg.h"
 #include "KQQuitDlg.h"
 
@@ -139,6 +140,12 @@ TEST_F(PopUpTest, EveryPopUpIsAToolWindowInsideTheWorkAreaWhereverItsOwnerIs) {
              settings.DestroyWindow();
              return seen;
          }},
+        {"notice page", false,
+         [](PopUpTest& test, HallGlobalState&, RecordingHost& host, HWND owner) {
+             KQHallSignIn page(host);
+             page.SetPage(810, 700, L"http://site/notice?s1=ALICE", L"通知");
+             return test.Modal([&] { page.DoModal(owner); });
+         }},
         {"settings menu", false,
          [](PopUpTest&, HallGlobalState& state, RecordingHost& host, HWND owner) {
              KQConfigDlg menu(state, host, [] {});
@@ -157,6 +164,7 @@ TEST_F(PopUpTest, EveryPopUpIsAToolWindowInsideTheWorkAreaWhereverItsOwnerIs) {
         {"on the screen", {200, 100}},
         {"half off to the left", {-900, 100}},
         {"half off to the bottom right", {work.right - 200, work.bottom - 100}},
+        {"in the lower half", {200, (work.top + work.bottom) / 2}},
         {"above the top", {300, -700}},
     };
     for (const auto& place : places) {
