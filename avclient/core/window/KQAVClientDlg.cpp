@@ -12,6 +12,7 @@
 
 #include "kite2d/Kite2DWindows.h"
 
+#include "platform/Win32Controls.h"
 #include "platform/Win32WindowCairo.h"
 
 #include <algorithm>
@@ -238,6 +239,9 @@ LRESULT KQAVClientDlg::OnCreate() {
     // when it comes instead of at the next turn of a tick that would run whether or not there is
     // anything to paint.
     m_device.Render_SetInvalidListener([hwnd = m_hwnd] { PostMessageW(hwnd, kInvalidMessage, 0, 0); });
+    // The room's edits copy to and paste from the desktop's clipboard, as every edit does.
+    m_device.System_SetClipboard([] { return platform::controls::ClipboardText(); },
+                                 [](const std::wstring& text) { platform::controls::SetClipboardText(text); });
     if (!m_device.System_Initialize(m_hwnd)) {
         MessageBoxW(m_hwnd, L"初始化DirectX失败,请更新显卡驱动至最新版本!", L"Error", MB_OK);
         m_env.endProcess(0);

@@ -2,6 +2,7 @@
 // does reaches the room service, the service's notifications show as rows, lanes and lists, and
 // the pickers and pop-ups open where they belong. Each grab is kept under the tests' output folder
 // ("roomgui-shots/") and checked at pixels only that state paints.
+#include "ClipboardOwner.h"
 #include "ChatBytes.h"
 #include "LiveStream.h"
 #include "RoomGuiRig.h"
@@ -158,6 +159,24 @@ TEST_F(ChatGui, ALineTypedWhileTheClientIsHeldUpArrivesWhole) {
     PtInner::ChatMsgContent content;
     ASSERT_TRUE(content.ParseFromString(sent->content()));
     EXPECT_EQ((std::vector<Item>{{0, "大家好"}}), ItemsOf(content));
+}
+
+// Text copied in another program pastes into the chat's input as into any edit of the desktop,
+// without the control characters no key types.
+TEST_F(ChatGui, ALinePastedFromAnotherProgramReachesThePeerWithoutItsControlCharacters) {
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(AwaitChat("chat-paste-entered"));
+    ASSERT_TRUE(rig.Click(kInputX, kInputY));
+    kqtest::ClipboardOwner clipboard(rig.Display());
+    ASSERT_TRUE(clipboard.Hold("hello\t\x01\xc2\x85\x7f大家好"));
+    ASSERT_TRUE(rig.Key("ctrl+v"));
+    ASSERT_TRUE(rig.Key("Return"));
+
+    const auto sent = rig.Received<KQAVRProtocol::KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
+    ASSERT_TRUE(sent.has_value());
+    PtInner::ChatMsgContent content;
+    ASSERT_TRUE(content.ParseFromString(sent->content()));
+    EXPECT_EQ((std::vector<Item>{{0, "hello大家好"}}), ItemsOf(content));
 }
 
 TEST_F(ChatGui, PublicTabShowsTipNoticeGiftAndFollowerRowsAndCountsUnreadLinesWhilePaused) {
