@@ -89,6 +89,14 @@ std::vector<Item> ItemsOf(const PtInner::ChatMsgContent& content) {
     return items;
 }
 
+// The items of the first public line the room service received; none when it did not come.
+std::vector<Item> PublicLine(RoomGuiRig& rig) {
+    const auto sent = rig.Received<KQAVRProtocol::KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
+    PtInner::ChatMsgContent content;
+    if (!sent || !content.ParseFromString(sent->content())) return {};
+    return ItemsOf(content);
+}
+
 // The items of the first private line the room service received; none when it did not come, or
 // did not go to the table's anchor.
 std::vector<Item> PrivateLineToTheAnchor(RoomGuiRig& rig) {
@@ -153,12 +161,7 @@ TEST_F(ChatGui, ALineTypedWhileTheClientIsHeldUpArrivesWhole) {
     rig.ReleaseClient();
     ASSERT_TRUE(typed);
     ASSERT_TRUE(rig.Key("Return"));
-
-    const auto sent = rig.Received<KQAVRProtocol::KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
-    ASSERT_TRUE(sent.has_value());
-    PtInner::ChatMsgContent content;
-    ASSERT_TRUE(content.ParseFromString(sent->content()));
-    EXPECT_EQ((std::vector<Item>{{0, "大家好"}}), ItemsOf(content));
+    EXPECT_EQ((std::vector<Item>{{0, "大家好"}}), PublicLine(rig));
 }
 
 // Text copied in another program pastes into the chat's input as into any edit of the desktop,
@@ -171,12 +174,7 @@ TEST_F(ChatGui, ALinePastedFromAnotherProgramReachesThePeerWithoutItsControlChar
     ASSERT_TRUE(clipboard.Hold("hello\t\x01\xc2\x85\x7f大家好"));
     ASSERT_TRUE(rig.Key("ctrl+v"));
     ASSERT_TRUE(rig.Key("Return"));
-
-    const auto sent = rig.Received<KQAVRProtocol::KQAVRoomPubChatReq>(id::KQAVRoomPubChatReq);
-    ASSERT_TRUE(sent.has_value());
-    PtInner::ChatMsgContent content;
-    ASSERT_TRUE(content.ParseFromString(sent->content()));
-    EXPECT_EQ((std::vector<Item>{{0, "hello大家好"}}), ItemsOf(content));
+    EXPECT_EQ((std::vector<Item>{{0, "hello大家好"}}), PublicLine(rig));
 }
 
 TEST_F(ChatGui, PublicTabShowsTipNoticeGiftAndFollowerRowsAndCountsUnreadLinesWhilePaused) {
