@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "GtkLoop.h"
+#include "ManagedOrBare.h"
 #include "TestWindow.h"
 #include "Xvfb.h"
 #include "platform/Win32Gtk.h"
@@ -276,46 +277,21 @@ const Path kPaths[] = {
      }},
 };
 
-// One X server and one GTK for the program, as GTK binds to its first display. The cases without a
-// window manager come first; the first case with one starts it for the rest.
-class OwnedWindows : public ::testing::TestWithParam<std::tuple<bool, Path>> {
+class OwnedWindows : public testwin::ManagedOrBare<Path> {
 protected:
-    static void SetUpTestSuite() {
-        s_xvfb = std::make_unique<kqtest::XvfbDisplay>();
-        setenv("DISPLAY", s_xvfb->Name().c_str(), 1);
-        s_started = !s_xvfb->Name().empty() && platform::window::StartGtk();
-    }
-    static void TearDownTestSuite() {
-        s_manager.reset();
-        s_xvfb.reset();
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(s_started) << "no X server or no GTK";
-        const bool managed = std::get<0>(GetParam());
-        const char* always = std::getenv("KQ_TEST_WINDOW_MANAGER");
-        if (!managed && always && *always) GTEST_SKIP() << "every display has a window manager";
-        if (managed && !s_manager && !(always && *always)) {
-            s_manager = std::make_unique<kqtest::WindowManager>(s_xvfb->Name());
-            ASSERT_TRUE(s_manager->Running()) << "openbox did not start";
-        }
-        g_managed = managed;
-        m_watch = std::make_unique<StackWatch>(s_xvfb->Name());
+        ManagedOrBare::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        g_managed = Managed();
+        m_watch = std::make_unique<StackWatch>(DisplayName());
         ASSERT_TRUE(m_watch->Valid());
         // The pointer away from the windows: without a window manager the keyboard follows it, and
         // only what the program does may move it here.
-        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "790", "590"}, s_xvfb->Name()));
+        ASSERT_EQ(0, kqtest::RunOn({"xdotool", "mousemove", "790", "590"}, DisplayName()));
     }
 
     std::unique_ptr<StackWatch> m_watch;
-    static std::unique_ptr<kqtest::XvfbDisplay> s_xvfb;
-    static std::unique_ptr<kqtest::WindowManager> s_manager;
-    static bool s_started;
 };
-
-std::unique_ptr<kqtest::XvfbDisplay> OwnedWindows::s_xvfb;
-std::unique_ptr<kqtest::WindowManager> OwnedWindows::s_manager;
-bool OwnedWindows::s_started = false;
 
 TEST_P(OwnedWindows, StayAboveTheirOwnerWhenItComesUp) {
     std::vector<HWND> panes;
@@ -352,9 +328,6 @@ TEST_P(OwnedWindows, StayAboveTheirOwnerWhenItComesUp) {
 
 INSTANTIATE_TEST_SUITE_P(OnX, OwnedWindows,
                          ::testing::Combine(::testing::Values(false, true), ::testing::ValuesIn(kPaths)),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, Path>>& info) {
-                             return std::string(std::get<1>(info.param).name) +
-                                    (std::get<0>(info.param) ? "Managed" : "Bare");
-                         });
+                         testwin::ManagedOrBareName<Path>);
 
 }  // namespace
