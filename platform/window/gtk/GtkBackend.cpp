@@ -23,6 +23,7 @@ namespace platform::window {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr char kTopLevelKey[] = "kq-top-level";  // a GTK window's TopLevel, on its GDK window
 
 bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -162,6 +163,8 @@ void GtkBackend::create(const TopLevelInfo& info) {
     {
         GdkWindow* native = gtk_widget_get_window(top->window);
         if (GDK_IS_X11_WINDOW(native)) gdk_x11_window_set_frame_sync_enabled(native, FALSE);
+        g_object_set_data(G_OBJECT(native), kTopLevelKey, top);
+        gdk_window_set_invalidate_handler(native, repaintHostedWhole);
     }
     gtk_im_context_set_client_window(top->im, gtk_widget_get_window(top->area));
     place(info.hwnd, info.rect);
@@ -570,24 +573,43 @@ void GtkBackend::dropScreen(TopLevel* top) {
     top->screen = nullptr;
 }
 
-bool GtkBackend::underWidget(TopLevel* top, const cairo_rectangle_int_t& box) {
+// Where the shown hosted widgets stand, in the coordinates of `in`; nothing for one not placed yet.
+std::vector<std::optional<cairo_rectangle_int_t>> GtkBackend::hostedPlaces(TopLevel* top, GtkWidget* in) {
+    std::vector<std::optional<cairo_rectangle_int_t>> places;
     GList* children = gtk_container_get_children(GTK_CONTAINER(top->widgets));
-    bool under = false;
-    for (GList* c = children; c && !under; c = c->next) {
+    for (GList* c = children; c; c = c->next) {
         GtkWidget* widget = GTK_WIDGET(c->data);
         if (!gtk_widget_get_visible(widget)) continue;
         int x = 0;
         int y = 0;
-        if (!gtk_widget_translate_coordinates(widget, top->area, 0, 0, &x, &y)) {
-            under = true;  // not placed yet: where it will show is not known
+        if (!gtk_widget_translate_coordinates(widget, in, 0, 0, &x, &y)) {
+            places.emplace_back();
             continue;
         }
-        const cairo_rectangle_int_t place{x, y, gtk_widget_get_allocated_width(widget),
-                                          gtk_widget_get_allocated_height(widget)};
-        under = gdk_rectangle_intersect(&box, &place, nullptr);
+        places.push_back(cairo_rectangle_int_t{x, y, gtk_widget_get_allocated_width(widget),
+                                               gtk_widget_get_allocated_height(widget)});
     }
     g_list_free(children);
-    return under;
+    return places;
+}
+
+bool GtkBackend::underWidget(TopLevel* top, const cairo_rectangle_int_t& box) {
+    const auto places = hostedPlaces(top, top->area);
+    // Where a widget not placed yet will show is not known.
+    return std::any_of(places.begin(), places.end(),
+                       [&](const auto& place) { return !place || gdk_rectangle_intersect(&box, &*place, nullptr); });
+}
+
+// WebKit draws a view through GDK's GL path only whole: asked for a part of it, it leaves that part
+// showing what lies under the view. So a repaint that reaches into a hosted widget, whatever asked
+// for it (a window over it gone, a paint of the window beside it), takes in all of the widget.
+void GtkBackend::repaintHostedWhole(GdkWindow* native, cairo_region_t* region) {
+    auto* top = static_cast<TopLevel*>(g_object_get_data(G_OBJECT(native), kTopLevelKey));
+    if (!top) return;
+    for (const auto& place : hostedPlaces(top, top->window)) {
+        if (place && cairo_region_contains_rectangle(region, &*place) == CAIRO_REGION_OVERLAP_PART)
+            cairo_region_union_rectangle(region, &*place);
+    }
 }
 
 void GtkBackend::setCursor(HCURSOR cursor) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "DesktopClipboard.h"
 #include "HotKeyGrabber.h"
@@ -96,7 +97,9 @@ private:
     void drawCaret(cairo_t* cr, TopLevel* top);
     bool presentNow(TopLevel* top, const RECT& dirty);
     cairo_surface_t* screenOf(TopLevel* top);
+    static std::vector<std::optional<cairo_rectangle_int_t>> hostedPlaces(TopLevel* top, GtkWidget* in);
     static bool underWidget(TopLevel* top, const cairo_rectangle_int_t& box);
+    static void repaintHostedWhole(GdkWindow* native, cairo_region_t* region);
     static void dropScreen(TopLevel* top);
     static gboolean onButton(GtkWidget*, GdkEventButton* event, TopLevel* top);
     static gboolean onMotion(GtkWidget*, GdkEventMotion* event, TopLevel* top);
