@@ -246,15 +246,7 @@ bool DesktopLife::Minimise() {
 }
 
 bool DesktopLife::Restore() {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m_window;
-    event.xclient.message_type = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // from a pager or a taskbar: the user's own word
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_x, DefaultRootWindow(m_x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(m_x);
+    ActivateAsPager(m_x, m_window);
     return AwaitViewable(true);
 }
 
@@ -263,14 +255,7 @@ bool DesktopLife::Cover() {
     if (m_cover || !PlaceOf(m_x, m_window, &left, &top, &width, &height)) return false;
     // Kept above everything without a window manager's say: it must lie over the window wherever
     // a manager would have put it.
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = 0xFF00FF;
-    attributes.event_mask = ExposureMask | StructureNotifyMask;
-    m_cover = XCreateWindow(m_x, DefaultRootWindow(m_x), left, top, width, height, 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
-    XMapRaised(m_x, m_cover);
-    XFlush(m_x);
+    m_cover = MapCover(m_x, left, top, width, height, ExposureMask | StructureNotifyMask);
     const Window cover = m_cover;
     if (!AwaitEvent(Clock::now() + kWithin,
                     [&](const XEvent& e) { return e.type == Expose && e.xexpose.window == cover; }))
@@ -278,7 +263,7 @@ bool DesktopLife::Cover() {
     // The server has filled it with its background by the time it reports the exposure.
     const Grab covered = Take();
     return covered.width > 0 &&
-           std::all_of(covered.pixels.begin(), covered.pixels.end(), [](uint32_t p) { return p == 0xFF00FF; });
+           std::all_of(covered.pixels.begin(), covered.pixels.end(), [](uint32_t p) { return p == kCoverColour; });
 }
 
 bool DesktopLife::Uncover() {
@@ -299,6 +284,31 @@ bool DesktopLife::Map() {
     XMapWindow(m_x, m_window);
     XFlush(m_x);
     return AwaitViewable(true);
+}
+
+void ActivateAsPager(Display* x, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager or a taskbar: the user's own word
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x);
+}
+
+Window MapCover(Display* x, int left, int top, int width, int height, long events) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = kCoverColour;
+    attributes.event_mask = events;
+    const Window cover =
+        XCreateWindow(x, DefaultRootWindow(x), left, top, width, height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XMapRaised(x, cover);
+    XFlush(x);
+    return cover;
 }
 
 std::vector<LifeStep> DesktopSteps(bool managed) {

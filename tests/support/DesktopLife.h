@@ -102,6 +102,15 @@ private:
     long m_pings = 0;
 };
 
+// What another client does to a window of any program:
+// asks for it to be brought up as a taskbar click does (_NET_ACTIVE_WINDOW from a pager, the
+// user's own word), which a window manager answers;
+void ActivateAsPager(_XDisplay* x, unsigned long window);
+// lays a window of kCoverColour over the rectangle of the screen, kept above everything without a
+// window manager's say; it reports `events` to `x`. Gone when `x` destroys it or closes.
+constexpr uint32_t kCoverColour = 0xFF00FF;
+unsigned long MapCover(_XDisplay* x, int left, int top, int width, int height, long events = 0);
+
 // One thing a desktop does to a window, and what gives the window back.
 struct LifeStep {
     std::string name;

@@ -21,6 +21,7 @@
 #include <string>
 #include <tuple>
 
+#include "DesktopLife.h"
 #include "GtkLoop.h"
 #include "ManagedOrBare.h"
 #include "TestWindow.h"
@@ -85,16 +86,7 @@ public:
 
     // Another program's window, kept above all without a window manager's say, over the rectangle;
     // gone with Uncover or with the watch.
-    void Cover(const RECT& r) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.background_pixel = 0xFF00FF;
-        m_cover =
-            XCreateWindow(m_look, DefaultRootWindow(m_look), r.left, r.top, r.right - r.left, r.bottom - r.top, 0,
-                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-        XMapRaised(m_look, m_cover);
-        XFlush(m_look);
-    }
+    void Cover(const RECT& r) { m_cover = kqtest::MapCover(m_look, r.left, r.top, r.right - r.left, r.bottom - r.top); }
     void Uncover() {
         XDestroyWindow(m_look, m_cover);
         XFlush(m_look);

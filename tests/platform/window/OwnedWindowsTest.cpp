@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "DesktopLife.h"
 #include "GtkLoop.h"
 #include "ManagedOrBare.h"
 #include "TestWindow.h"
@@ -198,14 +199,7 @@ bool GiveKeyboard(HWND hwnd) {
 void ActivateAsPager(Window window) {
     Display* x = XOpenDisplay(std::getenv("DISPLAY"));
     if (!x) return;
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = 2;  // the user's own word
-    request.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    kqtest::ActivateAsPager(x, window);
     XCloseDisplay(x);
 }
 
