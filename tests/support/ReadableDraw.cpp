@@ -103,6 +103,42 @@ uint32_t* RowOf(cairo_surface_t* s, int y) {
                                        static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
 }
 
+// The pixels of a picture as drawn, by colour (BucketOf): each pixel's bucket, kUnpainted for one
+// the frame does not repaint, and each bucket's count and mean colour over those it repaints.
+struct Buckets {
+    static constexpr int kUnpainted = 512;
+    int w = 0, h = 0;
+    std::vector<int> of;
+    std::array<int, 512> count{};
+    std::array<std::array<double, 3>, 512> sum{};
+
+    int At(int x, int y) const { return of[static_cast<size_t>(y) * w + x]; }
+    // The relative luminance of the bucket's mean colour; the bucket holds a pixel.
+    double MeanLuminance(int b) const {
+        return Luminance(static_cast<int>(sum[b][0] / count[b]), static_cast<int>(sum[b][1] / count[b]),
+                         static_cast<int>(sum[b][2] / count[b]));
+    }
+};
+
+Buckets BucketsOf(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted) {
+    Buckets buckets;
+    buckets.w = area.Width(), buckets.h = area.Height();
+    buckets.of.assign(static_cast<size_t>(buckets.w) * buckets.h, Buckets::kUnpainted);
+    for (int y = 0; y < buckets.h; ++y) {
+        const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
+        for (int x = 0; x < buckets.w; ++x) {
+            const size_t i = static_cast<size_t>(y) * buckets.w + x;
+            if (!repainted[i]) continue;
+            const uint32_t p = row[x];
+            const int b = BucketOf(p);
+            buckets.of[i] = b;
+            ++buckets.count[b];
+            buckets.sum[b][0] += p >> 16 & 0xFF, buckets.sum[b][1] += p >> 8 & 0xFF, buckets.sum[b][2] += p & 0xFF;
+        }
+    }
+    return buckets;
+}
+
 }  // namespace
 
 Kite2DRect PictureExtents(const Kite2DDrawnPicture& p) {
@@ -382,34 +418,17 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std:
     // beside). Each surface's words read when the strongest of them reaches the ratio against it.
     constexpr double kSurfaceShare = 0.1;
     constexpr int kNear = 3;
-    constexpr int kNone = 512;  // a pixel the frame does not repaint
-    const int w = area.Width(), h = area.Height();
-    std::vector<int> bucketOf(static_cast<size_t>(w) * h);
-    std::array<int, 512> count{};
-    std::array<std::array<double, 3>, 512> sum{};
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            const int b = BucketOf(p);
-            bucketOf[static_cast<size_t>(y) * w + x] = repainted[static_cast<size_t>(y) * w + x] ? b : kNone;
-            if (!repainted[static_cast<size_t>(y) * w + x]) continue;
-            ++count[b];
-            sum[b][0] += p >> 16 & 0xFF, sum[b][1] += p >> 8 & 0xFF, sum[b][2] += p & 0xFF;
-        }
-    }
+    const Buckets buckets = BucketsOf(buffer, area, repainted);
+    const int w = buckets.w, h = buckets.h;
     std::array<double, 513> surfaceLuminance{};
-    std::array<bool, 513> surface{};  // kNone stays false
+    std::array<bool, 513> surface{};  // kUnpainted stays false
     for (int b = 0; b < 512; ++b) {
-        surface[b] = count[b] >= kSurfaceShare * w * h;
-        if (surface[b])
-            surfaceLuminance[b] =
-                Luminance(static_cast<int>(sum[b][0] / count[b]), static_cast<int>(sum[b][1] / count[b]),
-                          static_cast<int>(sum[b][2] / count[b]));
+        surface[b] = buckets.count[b] >= kSurfaceShare * w * h;
+        if (surface[b]) surfaceLuminance[b] = buckets.MeanLuminance(b);
     }
     std::array<int, 512> marks{};
     std::array<double, 512> strongest{};
-    const auto at = [&](int x, int y) { return bucketOf[static_cast<size_t>(y) * w + x]; };
+    const auto at = [&](int x, int y) { return buckets.At(x, y); };
     // The surfaces met within kNear going one way from (x, y); a stroke has its surface on both sides.
     const auto met = [&](int x, int y, int dx, int dy, std::vector<int>* found) {
         found->clear();
@@ -423,7 +442,7 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std:
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
         for (int x = 0; x < w; ++x) {
-            if (surface[at(x, y)] || at(x, y) == kNone) continue;
+            if (surface[at(x, y)] || at(x, y) == Buckets::kUnpainted) continue;
             sides.clear();
             int around = -1;  // the one surface met around, -2 when two differ
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
@@ -456,31 +475,17 @@ double WordsContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std:
 double MarkContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::vector<char>& repainted) {
     // The mark lies inside the plate: the plate is met going both ways along its row or its column.
     // Round corners show what lies behind the picture, and the plate lies on one side of them only.
-    const int w = area.Width(), h = area.Height();
-    std::vector<int> bucketOf(static_cast<size_t>(w) * h, -1);
-    std::array<int, 512> count{};
-    std::array<std::array<double, 3>, 512> sum{};
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
-        for (int x = 0; x < w; ++x) {
-            if (!repainted[static_cast<size_t>(y) * w + x]) continue;
-            const uint32_t p = row[x];
-            const int b = BucketOf(p);
-            bucketOf[static_cast<size_t>(y) * w + x] = b;
-            ++count[b];
-            sum[b][0] += p >> 16 & 0xFF, sum[b][1] += p >> 8 & 0xFF, sum[b][2] += p & 0xFF;
-        }
-    }
-    const int plate = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-    if (count[plate] == 0) return 1;
-    const double plateLuminance =
-        Luminance(static_cast<int>(sum[plate][0] / count[plate]), static_cast<int>(sum[plate][1] / count[plate]),
-                  static_cast<int>(sum[plate][2] / count[plate]));
+    const Buckets buckets = BucketsOf(buffer, area, repainted);
+    const int w = buckets.w, h = buckets.h;
+    const int plate =
+        static_cast<int>(std::max_element(buckets.count.begin(), buckets.count.end()) - buckets.count.begin());
+    if (buckets.count[plate] == 0) return 1;
+    const double plateLuminance = buckets.MeanLuminance(plate);
     // The first and last plate pixel of each row and column.
     std::vector<int> rowFirst(h, w), rowLast(h, -1), columnFirst(w, h), columnLast(w, -1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (bucketOf[static_cast<size_t>(y) * w + x] != plate) continue;
+            if (buckets.At(x, y) != plate) continue;
             rowFirst[y] = std::min(rowFirst[y], x), rowLast[y] = std::max(rowLast[y], x);
             columnFirst[x] = std::min(columnFirst[x], y), columnLast[x] = std::max(columnLast[x], y);
         }
@@ -489,8 +494,8 @@ double MarkContrast(cairo_surface_t* buffer, const Kite2DRect& area, const std::
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = RowOf(buffer, area.top + y) + area.left;
         for (int x = 0; x < w; ++x) {
-            const int b = bucketOf[static_cast<size_t>(y) * w + x];
-            if (b == -1 || b == plate) continue;
+            const int b = buckets.At(x, y);
+            if (b == Buckets::kUnpainted || b == plate) continue;
             if (!(rowFirst[y] < x && x < rowLast[y]) && !(columnFirst[x] < y && y < columnLast[x])) continue;
             const double c = LuminanceContrast(LuminanceOfArgb(row[x]), plateLuminance);
             if (c < kMark) continue;
